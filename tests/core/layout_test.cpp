@@ -40,7 +40,7 @@ TEST(DisplayScaling, TimeFontHeight)
 
 TEST(DisplayLayoutBands, NoBands)
 {
-    const DisplayLayout l = ComputeDisplayLayout({0, 0, 400, 230}, false, false, false);
+    const DisplayLayout l = ComputeDisplayLayout({0, 0, 400, 230}, false, false, false, BaseDpi);
     EXPECT_EQ(l.DisplayTop, 30);
     EXPECT_EQ(l.Width, 400);
     EXPECT_EQ(l.Height, 200);
@@ -51,7 +51,7 @@ TEST(DisplayLayoutBands, NoBands)
     EXPECT_EQ(l.TimeBand.bottom, 230);
 
     // Hidden buttons: the display area moves up by the strip's height.
-    const DisplayLayout up = ComputeDisplayLayout({0, 0, 400, 230}, true, false, false);
+    const DisplayLayout up = ComputeDisplayLayout({0, 0, 400, 230}, true, false, false, BaseDpi);
     EXPECT_EQ(up.DisplayTop, 0);
     EXPECT_EQ(up.Height, 230);
     EXPECT_EQ(up.TimeBand.top, 0);
@@ -59,7 +59,7 @@ TEST(DisplayLayoutBands, NoBands)
 
 TEST(DisplayLayoutBands, HeaderExample)
 {
-    const DisplayLayout l = ComputeDisplayLayout({0, 0, 400, 230}, false, true, false);
+    const DisplayLayout l = ComputeDisplayLayout({0, 0, 400, 230}, false, true, false, BaseDpi);
     EXPECT_EQ(l.Height, 200);
     EXPECT_EQ(l.BandHeight, 50);
     EXPECT_EQ(l.HeaderBand.top, 0);
@@ -78,7 +78,7 @@ TEST(DisplayLayoutBands, HeaderExample)
 
 TEST(DisplayLayoutBands, BothBandsAndSmallDisplays)
 {
-    const DisplayLayout both = ComputeDisplayLayout({0, 0, 480, 320}, false, true, true);
+    const DisplayLayout both = ComputeDisplayLayout({0, 0, 480, 320}, false, true, true, BaseDpi);
     EXPECT_EQ(both.Height, 290);
     EXPECT_EQ(both.BandHeight, 72);
     EXPECT_EQ(both.TimeArea.top, 72);
@@ -91,16 +91,155 @@ TEST(DisplayLayoutBands, BothBandsAndSmallDisplays)
     // 100 pixels or less: no bands, whatever is asked.
     for (int32_t height : {130, 100, 60})
     {
-        const DisplayLayout l = ComputeDisplayLayout({0, 0, 300, height}, false, true, true);
+        const DisplayLayout l =
+            ComputeDisplayLayout({0, 0, 300, height}, false, true, true, BaseDpi);
         EXPECT_EQ(l.BandsShown, 0u) << height;
         EXPECT_EQ(l.TimeArea.top, 0);
         EXPECT_EQ(l.TimeArea.bottom, height - 30);
     }
-    const DisplayLayout justOver = ComputeDisplayLayout({0, 0, 300, 131}, false, false, true);
+    const DisplayLayout justOver =
+        ComputeDisplayLayout({0, 0, 300, 131}, false, false, true, BaseDpi);
     EXPECT_EQ(justOver.BandsShown, 1u);
 
     // A client no higher than the strip has no display area.
-    EXPECT_LE(ComputeDisplayLayout({0, 0, 160, 20}, false, true, true).Height, 0);
+    EXPECT_LE(ComputeDisplayLayout({0, 0, 160, 20}, false, true, true, BaseDpi).Height, 0);
+}
+
+TEST(DisplayDpi, PixelFiguresScaleByDpiOver96RoundedToTheNearest)
+{
+    struct Case
+    {
+        int32_t pixels;
+        uint32_t dpi;
+        int32_t expected;
+    } const cases[] = {
+        {30, 96, 30},
+        {30, 0, 30},
+        {30, 120, 38},
+        {30, 144, 45},
+        {30, 192, 60},
+        {165, 120, 206},
+        {165, 144, 248},
+        {120, 120, 150},
+        {25, 120, 31},
+        {3, 120, 4},
+        {3, 144, 5},
+        {2, 144, 3},
+        {1, 144, 2},
+        {1, 120, 1},
+        {0, 192, 0},
+        {-7, 144, -11},
+        {-7, 120, -9},
+        {-1, 144, -2},
+        {800, 144, 1200},
+        {600, 120, 750},
+        {100, 72, 75},
+        {165, 72, 124},
+        {95, 97, 96},
+        {10000, 480, 50000},
+        // Large values scale without overflow.
+        {400000000, 144, 600000000},
+        {-400000000, 144, -600000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleToDpi(c.pixels, c.dpi), c.expected) << c.pixels << " at " << c.dpi;
+}
+
+TEST(DisplayDpi, TheButtonRowScalesWithEvenGaps)
+{
+    // At 96 DPI the places are the fixed ones.
+    const Band at96[ControlButtonCount] = {{3, 3, 73, 28},    {74, 3, 144, 28},  {172, 3, 232, 28},
+                                           {234, 3, 294, 28}, {296, 3, 356, 28}, {358, 3, 418, 28}};
+    for (uint32_t i = 0; i < ControlButtonCount; ++i)
+    {
+        const Band b = ControlButtonBand(i, BaseDpi);
+        EXPECT_EQ(b.left, at96[i].left) << i;
+        EXPECT_EQ(b.top, at96[i].top) << i;
+        EXPECT_EQ(b.right, at96[i].right) << i;
+        EXPECT_EQ(b.bottom, at96[i].bottom) << i;
+    }
+    for (uint32_t dpi : {120u, 144u, 192u})
+    {
+        SCOPED_TRACE(dpi);
+        for (uint32_t i = 0; i < ControlButtonCount; ++i)
+        {
+            const Band b = ControlButtonBand(i, dpi);
+            // Each edge is the exact product rounded to the nearest pixel.
+            EXPECT_NEAR(b.left * 96.0, at96[i].left * double(dpi), 48.0);
+            EXPECT_NEAR(b.right * 96.0, at96[i].right * double(dpi), 48.0);
+            EXPECT_NEAR(b.bottom * 96.0, at96[i].bottom * double(dpi), 48.0);
+            EXPECT_LT(b.bottom, ScaleToDpi(ButtonStripHeight, dpi));
+            if (i > 0)
+            {
+                EXPECT_GT(b.left, ControlButtonBand(i - 1, dpi).right);
+            }
+        }
+        // The 28-pixel gap before the direction button and the 1-pixel gap before Reset.
+        EXPECT_EQ(ControlButtonBand(2, dpi).left - ControlButtonBand(1, dpi).right,
+                  ScaleToDpi(172, dpi) - ScaleToDpi(144, dpi));
+        EXPECT_GE(ControlButtonBand(1, dpi).left - ControlButtonBand(0, dpi).right, 1);
+    }
+    EXPECT_EQ(ControlButtonBand(ControlButtonCount, 144).right, 0);
+}
+
+TEST(DisplayPlacement, AWindowOffTheScreenComesBackWhole)
+{
+    const Band area = {0, 0, 1920, 1040};
+    struct Case
+    {
+        const char* name;
+        Band window, expected;
+    } const cases[] = {
+        {"already on it: unchanged", {100, 100, 580, 420}, {100, 100, 580, 420}},
+        {"touching the edges: unchanged", {0, 0, 1920, 1040}, {0, 0, 1920, 1040}},
+        {"far left", {-3000, 200, -2520, 520}, {0, 200, 480, 520}},
+        {"far right and below", {4000, 3000, 4480, 3320}, {1440, 720, 1920, 1040}},
+        {"above", {500, -900, 665, -780}, {500, 0, 665, 120}},
+        {"half off the right edge", {1800, 10, 2280, 330}, {1440, 10, 1920, 330}},
+        {"larger than the area", {-100, -50, 2500, 1500}, {0, 0, 1920, 1040}},
+    };
+    for (const Case& c : cases)
+    {
+        const Band got = MoveOntoArea(c.window, area);
+        EXPECT_EQ(got.left, c.expected.left) << c.name;
+        EXPECT_EQ(got.top, c.expected.top) << c.name;
+        EXPECT_EQ(got.right, c.expected.right) << c.name;
+        EXPECT_EQ(got.bottom, c.expected.bottom) << c.name;
+    }
+    // A second screen left of the first, with negative coordinates.
+    const Band moved = MoveOntoArea({-5000, 100, -4835, 220}, {-1280, 0, 0, 984});
+    EXPECT_EQ(moved.left, -1280);
+    EXPECT_EQ(moved.right, -1115);
+    EXPECT_EQ(moved.top, 100);
+}
+
+TEST(DisplayDpi, TheStripAndTheBandRuleScale)
+{
+    struct Case
+    {
+        uint32_t dpi;
+        int32_t height; // client height
+        int32_t strip;
+        uint32_t bands; // header and time-up bands shown
+    } const cases[] = {
+        {96, 130, 30, 0},  {96, 131, 30, 1},  {120, 163, 38, 0}, {120, 164, 38, 1},
+        {144, 195, 45, 0}, {144, 196, 45, 1}, {192, 260, 60, 0}, {192, 261, 60, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, height " << c.height);
+        const DisplayLayout l =
+            ComputeDisplayLayout({0, 0, 300, c.height}, false, true, true, c.dpi);
+        EXPECT_EQ(l.StripHeight, c.strip);
+        EXPECT_EQ(l.DisplayTop, c.strip);
+        EXPECT_EQ(l.Height, c.height - c.strip);
+        EXPECT_EQ(l.BandsShown, c.bands);
+        EXPECT_EQ(l.TimeBand.top, c.bands != 0 ? c.strip + l.BandHeight + 1 : c.strip);
+        const DisplayLayout hidden =
+            ComputeDisplayLayout({0, 0, 300, c.height}, true, false, false, c.dpi);
+        EXPECT_EQ(hidden.StripHeight, c.strip);
+        EXPECT_EQ(hidden.DisplayTop, 0);
+    }
 }
 
 TEST(DisplayLayoutBands, TickRepaint)
