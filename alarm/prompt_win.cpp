@@ -86,6 +86,7 @@ INT_PTR PromptOnInit(HWND dialog, PromptDialog& prompt)
                  AutoCloseMilliseconds(request.PromptAutoCloseSeconds), nullptr);
 
     MakePromptFonts(dialog, prompt, DpiOfWindow(dialog));
+    ApplyTitleBarTheme(dialog);
     if (request.Opened != nullptr) request.Opened(dialog, request.OpenedContext);
     return TRUE; // the focus goes to the first tab stop, the first button
 }

@@ -10,6 +10,7 @@
 #include "app/keep.h"
 #include "app/power.h"
 #include "display/outside.h"
+#include "display/trayicon.h"
 
 // The program's name and version: the tray tip, the options window's and the file chooser's
 // caption.
@@ -84,8 +85,8 @@ template <typename Operation> void RunCountOperation(Operation operation)
         CountLockGuard lock;
         const uint32_t tick = GetTickCount();
         effects = TakeCountEffects(operation(tick));
-        effects |=
-            StretchEffects(tick, false) | OutsideEffects(tick) | PowerEffects(tick) | KeepEffects();
+        effects |= StretchEffects(tick, false) | OutsideEffects(tick) | PowerEffects(tick) |
+                   KeepEffects() | TrayEffects(tick);
     }
     ApplyCountEffects(effects);
 }

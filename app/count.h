@@ -74,6 +74,8 @@ constexpr uint32_t EffectWarn = 1u << 19;
 constexpr uint32_t EffectWarnSound = 1u << 20;
 // What the kept count depends on has changed: keep it again (app/keep.h, KeepEffects).
 constexpr uint32_t EffectKeep = 1u << 21;
+// What the tray icon shows of the count has changed (display/trayicon.h): it is made anew.
+constexpr uint32_t EffectTrayIcon = 1u << 22;
 
 // The longest count, 4,294,967 s: no target passes it.
 constexpr uint32_t LongestCount = 4294967000u;

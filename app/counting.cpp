@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "display/outside.h"
 #include "display/timetext.h"
+#include "display/trayicon.h"
 #include "options/chooser.h"
 #include "text/text.h"
 
@@ -311,6 +312,14 @@ uint32_t NextDueFrom(const Moment& now, const CountingThreadState& thread)
         delay = Sooner(delay, UntilNextText(now, thread));
         // The crossing into the last stretch, when one lies ahead.
         if (Count.InStretch == 0) delay = Sooner(delay, UntilLastStretch(now.Elapsed));
+        // In the tray the icon's count changes by itself too; a pass due a millisecond after
+        // its change shows it all the same (the text turns a millisecond after the rounded-up
+        // count), and a pass is spent on it only where none comes.
+        if (WindowState == WindowInTray)
+        {
+            const uint32_t tray = UntilTrayCountChanges(now.Tick);
+            if (tray != NothingDue && tray + 1 < delay) delay = tray;
+        }
     }
     if (Settings.AlarmCycleActive != 0 && ChooserOpen == 0)
     {
@@ -428,7 +437,8 @@ CountRequests CountingPass(uint32_t tick, CountingThreadState& thread)
     if (Settings.AlarmCycleActive != 0 && ChooserOpen == 0) RunAlarmCycle(tick, requests, thread);
 
     requests.CheckSoundPlayer = 1;
-    requests.Effects |= OutsideEffects(tick) | PowerEffects(tick) | KeepEffects();
+    requests.Effects |=
+        OutsideEffects(tick) | PowerEffects(tick) | KeepEffects() | TrayEffects(tick);
     const uint32_t delay = NextDueFrom(now, thread);
     WaitingThread = thread;
     if (delay == NothingDue)

@@ -32,8 +32,8 @@ KeptIdentity KeptLast;
 
 uint32_t KeepEffects()
 {
-    const KeptIdentity now = {Count.Running,     Count.TimeIsUp,          Count.TargetTime,
-                              Count.StartTick,   Count.CountOffset,       Settings.CountDirection,
+    const KeptIdentity now = {Count.Running,      Count.TimeIsUp,    Count.TargetTime,
+                              Count.StartTick,    Count.CountOffset, Settings.CountDirection,
                               Settings.CountUntil};
     if (std::memcmp(&now, &KeptLast, sizeof now) == 0) return 0;
     KeptLast = now;

@@ -49,11 +49,11 @@ void ClearKeptCount(SettingsRecord& record);
 // What the start-up does with a kept count.
 enum : uint32_t
 {
-    ResumeNothing,      // none kept, or the command line gave a time or a start
-    ResumeStopped,      // stopped at Elapsed
-    ResumeAnswered,     // a time-up answered at exit: the set time, stopped, as after OK
-    ResumeRunning,      // running on from Elapsed (past the target: its one time-up is due)
-    ResumeLateTimeUp,   // its end passed while the program was closed: running, just past it
+    ResumeNothing,    // none kept, or the command line gave a time or a start
+    ResumeStopped,    // stopped at Elapsed
+    ResumeAnswered,   // a time-up answered at exit: the set time, stopped, as after OK
+    ResumeRunning,    // running on from Elapsed (past the target: its one time-up is due)
+    ResumeLateTimeUp, // its end passed while the program was closed: running, just past it
 };
 
 // The settings the start-up rule reads besides the kept count.

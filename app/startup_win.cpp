@@ -170,6 +170,7 @@ bool OpenMainWindow()
     RegisterMainClass();
     CreateMainWindow();
     if (MainWindow == nullptr) return false;
+    ApplyTitleBarTheme(MainWindow);
 
     ApplyTransparency();
     ApplySavedPlacement();

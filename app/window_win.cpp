@@ -54,6 +54,11 @@ constexpr UINT WM_SHOWSTRETCH = WM_APP + 5;
 constexpr UINT WM_KEEPCOUNT = WM_APP + 6;
 volatile LONG KeepPending;
 
+// Posted by the other threads when the tray's count must be drawn anew; 1 while one is on its
+// way.
+constexpr UINT WM_SHOWTRAYCOUNT = WM_APP + 7;
+volatile LONG TrayPending;
+
 // 1 while a warning balloon shows from the tray icon.
 bool BalloonShown;
 
@@ -171,15 +176,35 @@ LRESULT MainWindowOnClosing(UINT message)
     UnregisterProgramHotKeys();
     // Sent whether or not there is an icon: the shell drops a delete it cannot match.
     NotifyTrayIcon(MainWindow, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_DELETE);
+    ForgetTrayCount();
     // The player is a window of its own: it would outlive the program's window.
     StopSoundPlayer();
     PostQuitMessage(0);
     return message == WM_QUERYENDSESSION ? TRUE : 0;
 }
 
+// The icon goes in with the count it shows, not the program's icon to be replaced at once.
 bool PutIconInTray(HWND window)
 {
-    return NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_ADD);
+    {
+        CountLockGuard lock;
+        TrayCountShown = TrayCountNow(GetTickCount());
+    }
+    ShowTrayCount(window, true, false);
+    if (NotifyTrayIcon(window, TrayIconShown(), 0, WM_TRAYNOTIFY, ProgramCaption, NIM_ADD))
+        return true;
+    ForgetTrayCount();
+    return false;
+}
+
+// The tray's icon shows the count as it is now, made anew (`anew`) or only if it changed.
+void RefreshTrayCount(HWND window, bool anew)
+{
+    {
+        CountLockGuard lock;
+        TrayEffects(GetTickCount());
+    }
+    ShowTrayCount(window, anew);
 }
 
 LRESULT MainWindowOnSize(HWND window, WPARAM kind)
@@ -208,7 +233,10 @@ LRESULT MainWindowOnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam)
     PlaceControlButtons(window);
     ReloadProgramIcons(window);
     if (WindowState == WindowInTray)
+    {
         NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_MODIFY);
+        RefreshTrayCount(window, true);
+    }
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
     if (!ApplyingSavedPlacement)
         SetWindowPos(window, nullptr, suggested->left, suggested->top,
@@ -296,6 +324,24 @@ LRESULT MainWindowOnEndSession(WPARAM ending)
     return 0;
 }
 
+LRESULT MainWindowOnShowTrayCount(HWND window)
+{
+    InterlockedExchange(&TrayPending, 0);
+    if (WindowState == WindowInTray) ShowTrayCount(window, false);
+    return 0;
+}
+
+// A setting of Windows changed: the theme may have, and with it the title bars and the tray's
+// ink.
+LRESULT MainWindowOnSettingChange(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    ReadThemeSettings();
+    const char* area = reinterpret_cast<const char*>(lParam);
+    if (area != nullptr && lstrcmpA(area, "ImmersiveColorSet") == 0) ApplyThemeToAllWindows();
+    if (WindowState == WindowInTray) ShowTrayCount(window, true);
+    return DefWindowProcA(window, WM_SETTINGCHANGE, wParam, lParam);
+}
+
 LRESULT MainWindowOnKeepCount()
 {
     InterlockedExchange(&KeepPending, 0);
@@ -305,7 +351,9 @@ LRESULT MainWindowOnKeepCount()
 
 LRESULT MainWindowOnTaskbarCreated(HWND window)
 {
-    if (WindowState != WindowInTray || PutIconInTray(window)) return 0;
+    if (WindowState != WindowInTray) return 0;
+    // The new taskbar gets the count's icon made again.
+    if (PutIconInTray(window)) return 0;
     // The new taskbar will not take the icon: the window comes back, minimised.
     {
         CountLockGuard lock;
@@ -323,6 +371,7 @@ void RestoreFromTray(HWND window)
         TakeCountEffects(ChangeWindowState(WindowNormal));
     }
     NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_DELETE);
+    ForgetTrayCount();
     ShowWindow(window, SW_RESTORE);
     SetForegroundWindow(window);
 }
@@ -354,7 +403,8 @@ LRESULT MainWindowOnTrayNotify(HWND window, WPARAM id, LPARAM mouseMessage)
         else
             CopyText(ProgramCaption, tip);
     }
-    NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, tip, NIM_MODIFY);
+    // The icon being shown: the count's, never the program's in its place.
+    NotifyTrayIcon(window, TrayIconShown(), 0, WM_TRAYNOTIFY, tip, NIM_MODIFY);
     if (mouseMessage == WM_LBUTTONDBLCLK)
         RestoreFromTray(window);
     else if (mouseMessage == WM_RBUTTONDOWN)
@@ -601,6 +651,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_TIMECHANGE: return MainWindowOnTimeChange();
     case WM_ENDSESSION: return MainWindowOnEndSession(wParam);
     case WM_KEEPCOUNT: return MainWindowOnKeepCount();
+    case WM_SHOWTRAYCOUNT: return MainWindowOnShowTrayCount(window);
+    case WM_SETTINGCHANGE: return MainWindowOnSettingChange(window, wParam, lParam);
     case WM_SHOWSTRETCH: return MainWindowOnShowStretch(window, static_cast<uint32_t>(wParam));
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -657,6 +709,13 @@ void ApplyCountEffects(uint32_t effects)
             MainWindowOnShowStretch(MainWindow, warn);
         else
             PostMessageA(MainWindow, WM_SHOWSTRETCH, warn, 0);
+    }
+    if ((effects & EffectTrayIcon) != 0)
+    {
+        if (OnWindowThread())
+            MainWindowOnShowTrayCount(MainWindow);
+        else if (InterlockedExchange(&TrayPending, 1) == 0)
+            PostMessageA(MainWindow, WM_SHOWTRAYCOUNT, 0, 0);
     }
     if ((effects & EffectKeep) != 0)
     {

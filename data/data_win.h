@@ -48,8 +48,10 @@ void ResetSettings();
 extern uint32_t SettingsResets;
 void ResetTextResources();
 
-// The Windows version code; the readable name goes into `name` (600 bytes).
+// The Windows version code; the readable name goes into `name` (600 bytes). WindowsBuild is
+// the build it reports.
 uint32_t IdentifyWindows(char* name);
+extern uint32_t WindowsBuild;
 
 // Replaces the file at `path` with `size` bytes in one step: the bytes are written and flushed
 // beside it first, so a failure leaves the old file whole. False on failure.
@@ -94,6 +96,8 @@ BOOL WINAPI PlaySoundLate(LPCSTR sound, HMODULE module, DWORD flags);
 UINT WINAPI DpiForWindowLate(HWND window);
 UINT WINAPI DpiForSystemLate();
 int WINAPI SystemMetricForDpiLate(int index, UINT dpi);
+// DwmSetWindowAttribute (dwmapi.dll, Vista and later); E_NOTIMPL without it.
+HRESULT WINAPI DwmSetWindowAttributeLate(HWND window, DWORD attribute, LPCVOID value, DWORD size);
 
 // Seams that tests replace.
 extern UINT(WINAPI* DriveTypeProc)(LPCSTR root);

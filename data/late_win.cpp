@@ -50,6 +50,7 @@ LateLibrary Accessibility = {"oleacc.dll", {}};
 LateLibrary Automation = {"oleaut32.dll", {}};
 // Always loaded already; only the calls of Windows 10 and later are looked up late.
 LateLibrary User32 = {"user32.dll", {}};
+LateLibrary Dwm = {"dwmapi.dll", {}};
 
 // The entry `name` of `library`, looked up once and kept in `slot`. Two first calls at once
 // store the same address. (A function-local static would bring the C++ runtime's guard, and
@@ -90,6 +91,7 @@ using StringAllocCall = BSTR(WINAPI*)(const OLECHAR*);
 using WindowDpiCall = UINT(WINAPI*)(HWND);
 using SystemDpiCall = UINT(WINAPI*)();
 using MetricForDpiCall = int(WINAPI*)(int, UINT);
+using DwmAttributeCall = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 
 std::atomic<NotifyIconCall> NotifyIcon;
 std::atomic<ExecuteCall> Execute;
@@ -111,6 +113,7 @@ std::atomic<StringAllocCall> StringAlloc;
 std::atomic<WindowDpiCall> WindowDpiOf;
 std::atomic<SystemDpiCall> SystemDpiOf;
 std::atomic<MetricForDpiCall> MetricForDpi;
+std::atomic<DwmAttributeCall> DwmAttribute;
 
 } // namespace
 
@@ -255,4 +258,10 @@ int WINAPI SystemMetricForDpiLate(int index, UINT dpi)
     // Without the call the process is at most system aware: the system's metrics are its own.
     const MetricForDpiCall call = Bound(MetricForDpi, User32, "GetSystemMetricsForDpi");
     return call != nullptr ? call(index, dpi) : GetSystemMetrics(index);
+}
+
+HRESULT WINAPI DwmSetWindowAttributeLate(HWND window, DWORD attribute, LPCVOID value, DWORD size)
+{
+    const DwmAttributeCall call = Bound(DwmAttribute, Dwm, "DwmSetWindowAttribute");
+    return call != nullptr ? call(window, attribute, value, size) : E_NOTIMPL;
 }

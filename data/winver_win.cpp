@@ -4,6 +4,8 @@
 #include "data/winver.h"
 #include "text/text.h"
 
+uint32_t WindowsBuild;
+
 uint32_t IdentifyWindows(char* name)
 {
     WindowsVersion version = {};
@@ -24,6 +26,7 @@ uint32_t IdentifyWindows(char* name)
     version.Major = info.dwMajorVersion;
     version.Minor = info.dwMinorVersion;
     version.Build = info.dwBuildNumber;
+    WindowsBuild = info.dwBuildNumber;
     version.TabletPc = GetSystemMetrics(SM_TABLETPC) != 0;
     version.MediaCenter = GetSystemMetrics(SM_MEDIACENTER) != 0;
     CopyText(info.szCSDVersion, version.ServicePack);

@@ -50,6 +50,33 @@ INT_PTR CALLBACK QuickSetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 bool NotifyTrayIcon(HWND window, HICON icon, UINT id, UINT callbackMessage, const char* tip,
                     DWORD action);
 
+// The count in the tray icon (display/trayicon.h), on the window's thread. TrayIconShown is the
+// icon the tray shows now: the count's, or the program's small icon; every refresh of the tip
+// sends it. ShowTrayCount makes the icon anew when what it shows, its size or its colours have
+// changed (`anew`: always, after the taskbar restarted, the scale or the theme changed) and
+// hands it to the shell (with `notify`; else the caller adds the tray icon with it); the one it
+// replaces is destroyed once the shell has the new one.
+// ForgetTrayCount destroys the count's icon when the tray icon goes. TrayIconsMade counts the
+// icons made, for the tests.
+HICON TrayIconShown();
+void ShowTrayCount(HWND window, bool anew, bool notify = true);
+void ForgetTrayCount();
+extern uint32_t TrayIconsMade;
+
+// The apps' and the taskbar's themes, read from the registry on first use and again when
+// Windows says they changed (ReadThemeSettings): the tray's digits are near black on a light
+// taskbar, white on a dark one, in the high-contrast text colour under high contrast; the title
+// bars of the program's windows are dark where Windows 10 (build 19041 and later) draws them so
+// for a dark theme (ApplyTitleBarTheme; DwmSetAttributeProc is DwmSetWindowAttribute, loaded
+// late, which tests replace). ApplyThemeToAllWindows gives every window of the program the
+// title bar of the theme of the moment.
+void ReadThemeSettings();
+void ApplyTitleBarTheme(HWND window);
+void ApplyThemeToAllWindows();
+COLORREF TrayInkColour();
+extern HRESULT(WINAPI* DwmSetAttributeProc)(HWND window, DWORD attribute, LPCVOID value,
+                                            DWORD size);
+
 // Shows `text` as a balloon from tray icon `id` of `window`, without a sound; an empty text
 // takes a balloon that shows down, so it does not linger among the notifications.
 bool NotifyTrayBalloon(HWND window, UINT id, const char* text);

@@ -2,8 +2,13 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+
+#include "app/app_win.h"
 #include "data/data_win.h"
+#include "data/settings.h"
 #include "display/display_win.h"
+#include "display/trayicon.h"
 #include "text/text.h"
 
 // The record of the shell's second version: a 128-character tip, and no fields that the
@@ -37,4 +42,118 @@ bool NotifyTrayBalloon(HWND window, UINT id, const char* text)
     CopyText(text[0] != 0 ? "Mivo" : "", record.szInfoTitle);
     record.dwInfoFlags = NIIF_INFO | NIIF_NOSOUND;
     return ShellNotifyIconProc(NIM_MODIFY, &record) != FALSE;
+}
+
+uint32_t TrayIconsMade;
+
+namespace
+{
+
+// The count's icon the tray shows, null while it shows the program's own; and what it was
+// made from, so that it is made again only when that changes.
+HICON CountIcon;
+struct CountIconKey
+{
+    TrayCount Count;
+    uint32_t Size;
+    COLORREF Ink;
+    COLORREF SecondsInk;
+};
+CountIconKey CountIconMadeOf;
+
+// The tray's icon size at the taskbar's scale, no larger than the font is drawn.
+uint32_t TrayIconSize()
+{
+    const HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+    const uint32_t dpi = taskbar != nullptr ? DpiOfWindow(taskbar) : SystemDpi();
+    const int size = MetricAtDpi(SM_CXSMICON, dpi);
+    return size <= 0                               ? 16
+           : size > static_cast<int>(TrayIconMost) ? TrayIconMost
+                                                   : static_cast<uint32_t>(size);
+}
+
+// The digits as a 32-bit icon with alpha: the ink where the font has a pixel, clear elsewhere,
+// half as opaque for a stopped count.
+HICON MakeCountIcon(const CountIconKey& key)
+{
+    uint8_t ink[TrayIconMost * TrayIconMost];
+    DrawTrayText(key.Count.Text, key.Size, ink);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(key.Size);
+    info.bmiHeader.biHeight = -static_cast<LONG>(key.Size);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP mask =
+        CreateBitmap(static_cast<int>(key.Size), static_cast<int>(key.Size), 1, 1, nullptr);
+    HICON icon = nullptr;
+    if (colour != nullptr && mask != nullptr)
+    {
+        const COLORREF inkColour = key.Count.Seconds != 0 ? key.SecondsInk : key.Ink;
+        const uint32_t alpha = key.Count.Dimmed != 0 ? 128 : 255;
+        // Premultiplied, as an icon's alpha is drawn.
+        const uint32_t red = GetRValue(inkColour) * alpha / 255;
+        const uint32_t green = GetGValue(inkColour) * alpha / 255;
+        const uint32_t blue = GetBValue(inkColour) * alpha / 255;
+        const uint32_t pixel = alpha << 24 | red << 16 | green << 8 | blue;
+        auto* out = static_cast<uint32_t*>(bits);
+        for (uint32_t i = 0; i < key.Size * key.Size; ++i)
+            out[i] = ink[i] != 0 ? pixel : 0;
+        ICONINFO parts = {TRUE, 0, 0, mask, colour};
+        icon = CreateIconIndirect(&parts);
+    }
+    if (colour != nullptr) DeleteObject(colour);
+    if (mask != nullptr) DeleteObject(mask);
+    if (icon != nullptr) ++TrayIconsMade;
+    return icon;
+}
+
+// Only the icon of the tray's entry changes: its tip stays as the last refresh left it.
+void NotifyTrayImage(HWND window, HICON icon)
+{
+    NOTIFYICONDATAA record = {};
+    record.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    record.hWnd = window;
+    record.uFlags = NIF_ICON;
+    record.hIcon = icon;
+    ShellNotifyIconProc(NIM_MODIFY, &record);
+}
+
+} // namespace
+
+HICON TrayIconShown()
+{
+    return CountIcon != nullptr ? CountIcon : SmallIcon;
+}
+
+void ShowTrayCount(HWND window, bool anew, bool notify)
+{
+    CountIconKey key = {};
+    {
+        CountLockGuard lock;
+        key.Count = TrayCountShown;
+        key.SecondsInk = WarnColourRef(Settings.WarnColour);
+    }
+    if (key.Count.Text[0] != 0)
+    {
+        key.Size = TrayIconSize();
+        key.Ink = TrayInkColour();
+    }
+    if (!anew && std::memcmp(&key, &CountIconMadeOf, sizeof key) == 0) return;
+    const HICON old = CountIcon;
+    CountIcon = key.Count.Text[0] != 0 ? MakeCountIcon(key) : nullptr;
+    CountIconMadeOf = key;
+    // The program's icon where it was already is no news to the shell.
+    if (notify && (old != nullptr || CountIcon != nullptr))
+        NotifyTrayImage(window, TrayIconShown());
+    if (old != nullptr) DestroyIcon(old);
+}
+
+void ForgetTrayCount()
+{
+    if (CountIcon != nullptr) DestroyIcon(CountIcon);
+    CountIcon = nullptr;
+    CountIconMadeOf = {};
 }

@@ -59,6 +59,18 @@ void ShowFieldNumber(HWND page, int id, uint32_t value, bool emptyForZero)
 
 } // namespace
 
+namespace
+{
+
+// The sheet's own window exists: its title bar follows the theme as the main window's does.
+int CALLBACK SheetCreated(HWND sheet, UINT message, LPARAM)
+{
+    if (message == PSCB_INITIALIZED) ApplyTitleBarTheme(sheet);
+    return 0;
+}
+
+} // namespace
+
 void ShowOptions(HWND owner)
 {
     OptionsOpen = 1;
@@ -83,7 +95,8 @@ void ShowOptions(HWND owner)
     }
     PROPSHEETHEADERA sheet = {};
     sheet.dwSize = sizeof sheet;
-    sheet.dwFlags = PSH_NOAPPLYNOW;
+    sheet.dwFlags = PSH_NOAPPLYNOW | PSH_USECALLBACK;
+    sheet.pfnCallback = SheetCreated;
     sheet.hwndParent = owner;
     sheet.hInstance = Instance;
     sheet.pszCaption = ProgramCaption;

@@ -49,14 +49,38 @@ void ViewPageOnCommand(HWND page, int id)
     }
 }
 
-// A sample between (left, top) and (right, bottom), pixels of 96 DPI, at `dpi`.
-void FillSample(HDC dc, int left, int top, int right, int bottom, uint32_t dpi, uint32_t colour)
+// A sample's box between (left, top) and (right, bottom), pixels of 96 DPI, at `dpi`.
+RECT SampleBox(int left, int top, int right, int bottom, uint32_t dpi)
 {
-    const RECT area = {ScaleToDpi(left, dpi), ScaleToDpi(top, dpi), ScaleToDpi(right, dpi),
-                       ScaleToDpi(bottom, dpi)};
+    return {ScaleToDpi(left, dpi), ScaleToDpi(top, dpi), ScaleToDpi(right, dpi),
+            ScaleToDpi(bottom, dpi)};
+}
+
+// A colour sample: the colour, framed so that white shows on the white page.
+void FillSample(HDC dc, const RECT& box, uint32_t colour)
+{
     const HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &area, brush);
+    FillRect(dc, &box, brush);
     DeleteObject(brush);
+    FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
+// The text colour's sample shows what the window will: a few digits in the chosen font and
+// text colour on the back colour, as tall as the box allows.
+void PaintTextSample(HDC dc, const RECT& box, uint32_t dpi)
+{
+    FillSample(dc, box, Settings.BackColour);
+    const int height = (box.bottom - box.top) - 2 * ScaleToDpi(2, dpi);
+    const HFONT font = CreateFontA(-height, 0, 0, 0, static_cast<int>(Settings.FontWeight),
+                                   Settings.FontItalic != 0, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                                   0, Settings.FontFace);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, Settings.TextColour);
+    RECT inside = box;
+    DrawTextA(dc, "12:34.5", -1, &inside, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    DeleteObject(font);
 }
 
 // The two colours as painted samples between their labels and their buttons.
@@ -65,8 +89,8 @@ void PaintColourSwatches(HWND page)
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(page, &paint);
     const uint32_t dpi = DpiOfWindow(page);
-    FillSample(dc, 90, 32, 300, 52, dpi, Settings.TextColour);
-    FillSample(dc, 90, 59, 300, 79, dpi, Settings.BackColour);
+    PaintTextSample(dc, SampleBox(90, 32, 300, 52, dpi), dpi);
+    FillSample(dc, SampleBox(90, 59, 300, 79, dpi), Settings.BackColour);
     EndPaint(page, &paint);
 }
 

@@ -134,8 +134,7 @@ TEST(KeptCount, AShutdownFoundAtStartWaitsAndLeavesNoCountBehind)
 TEST(KeptCount, ATimeOnTheCommandLineDropsTheKeptCount)
 {
     ASSERT_FALSE(
-        StartInTempFolder("Mivo.exe /m=5", SettingsImage(WithRunningCount(600000, 60000)))
-            .empty());
+        StartInTempFolder("Mivo.exe /m=5", SettingsImage(WithRunningCount(600000, 60000))).empty());
     PumpMessagesFor(300);
     CountLockGuard lock;
     EXPECT_EQ(Count.Running, 0u);
@@ -245,8 +244,7 @@ TEST(KeptCount, TheFileIsWrittenWhenTheCountChangesAndNeverPerTick)
     EXPECT_EQ(SettingsSaves, before + 4) << "a stopped program writes nothing";
     ASSERT_TRUE(KeptInFile(folder, kept));
     EXPECT_EQ(kept.Flags & KeptRunning, 0u);
-    EXPECT_EQ(RestartCalls,
-              (std::vector<std::wstring>{L"register '' 3", L"unregister"}));
+    EXPECT_EQ(RestartCalls, (std::vector<std::wstring>{L"register '' 3", L"unregister"}));
 }
 
 // The clock's value, as a screen reader in another process reads it.

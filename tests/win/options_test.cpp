@@ -1177,6 +1177,38 @@ TEST(ViewPage, TransparencyShowsPerCentAndStoresTheFloor)
     EXPECT_EQ(floor, "99");
 }
 
+// The colour samples show what they set: both framed, and the text colour's a few digits in
+// that colour on the back colour, as the window will draw the count.
+TEST(ViewPage, TheSamplesShowDigitsOnTheBackColourInAFrame)
+{
+    SettingsRecord record = DefaultRecord();
+    record.TextColour = 0x0000FFFF; // yellow
+    record.BackColour = 0x00FF0000; // blue
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe", SettingsImage(record)).empty());
+    Capture page;
+    ASSERT_TRUE(WithOptions([&](User& u) {
+        if (!u.ClickTab(2, "View")) return;
+        RedrawWindow(u.Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Sleep(300); // the sheet's thread paints in its own time
+        page = CaptureClient(u.Page(), "view-samples");
+        u.Press(IDCANCEL);
+    }));
+    ASSERT_GT(page.width, 300);
+    // The text sample's box, 90..300 x 32..52 at 96 DPI: digits in yellow on blue, framed.
+    const LitBox digits = Lit(page, 33, 51, 0xFFFF00);
+    const LitBox back = Lit(page, 33, 51, 0x0000FF);
+    EXPECT_GT(digits.count, 30);
+    EXPECT_GT(back.count, digits.count);
+    EXPECT_GE(digits.left, 92);
+    EXPECT_LE(digits.right, 299);
+    const uint32_t frame = GetSysColor(COLOR_WINDOWTEXT);
+    const uint32_t framePixel = (frame & 0xFF) << 16 | (frame & 0xFF00) | (frame >> 16 & 0xFF);
+    EXPECT_EQ(page.at(90, 40), framePixel);
+    EXPECT_EQ(page.at(299, 40), framePixel);
+    EXPECT_EQ(page.at(150, 59), framePixel) << "the back colour's sample is framed too";
+    EXPECT_EQ(page.at(150, 70), 0x0000FFu);
+}
+
 TEST(ViewPage, ChoosersChangeAndRepaintOnlyWhenSomethingWasChosen)
 {
     ASSERT_FALSE(StartInTempFolder().empty());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "display/timetext.h"
+#include "display/trayicon.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/menus_win.h"
 
@@ -28,6 +31,8 @@ struct TrayCall
     BOOL Answer;
 };
 std::vector<TrayCall> TrayCalls;
+// The calls that change the icon alone, as the count in the tray makes them, kept apart.
+std::vector<TrayCall> IconCalls;
 
 BOOL WINAPI RecordTrayCall(DWORD action, NOTIFYICONDATAA* record)
 {
@@ -35,7 +40,7 @@ BOOL WINAPI RecordTrayCall(DWORD action, NOTIFYICONDATAA* record)
     // Only the 488 bytes the program describes are its record.
     memcpy(&call.Record, record, record->cbSize <= sizeof call.Record ? record->cbSize : 0);
     call.Answer = Shell_NotifyIconA(action, record);
-    TrayCalls.push_back(call);
+    (action == NIM_MODIFY && record->uFlags == NIF_ICON ? IconCalls : TrayCalls).push_back(call);
     return call.Answer;
 }
 
@@ -272,6 +277,162 @@ TEST(TrayIcon, TheMenuIsFollowedByANullMessage)
     UnhookWindowsHookEx(hook);
     EXPECT_FALSE(lines.empty());
     EXPECT_EQ(NullsTaken, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// An icon's pixels as 0xAARRGGBB, row by row from the top, and its width.
+std::vector<uint32_t> IconPixels(HICON icon, int& size)
+{
+    ICONINFO info = {};
+    std::vector<uint32_t> pixels;
+    size = 0;
+    if (!GetIconInfo(icon, &info)) return pixels;
+    BITMAP bitmap = {};
+    GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+    size = bitmap.bmWidth;
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    pixels.resize(static_cast<size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    const HDC dc = GetDC(nullptr);
+    GetDIBits(dc, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+// Whether `icon` shows `text` as the font draws it, in `colour` (0x00RRGGBB) at `alpha`.
+std::string IconShows(HICON icon, const char* text, uint32_t colour, uint32_t alpha)
+{
+    int size = 0;
+    const std::vector<uint32_t> pixels = IconPixels(icon, size);
+    if (size <= 0 || size > static_cast<int>(TrayIconMost)) return "no icon";
+    uint8_t ink[TrayIconMost * TrayIconMost];
+    DrawTrayText(text, static_cast<uint32_t>(size), ink);
+    const uint32_t expected = alpha << 24 | (((colour >> 16 & 0xFF) * alpha / 255) << 16) |
+                              (((colour >> 8 & 0xFF) * alpha / 255) << 8) |
+                              ((colour & 0xFF) * alpha / 255);
+    for (int i = 0; i < size * size; ++i)
+        if (pixels[i] != (ink[i] != 0 ? expected : 0u))
+        {
+            char why[96];
+            std::snprintf(why, sizeof why, "pixel %d of %d: %08x, not %08x (\"%s\")", i, size,
+                          pixels[i], ink[i] != 0 ? expected : 0u, text);
+            return why;
+        }
+    return "";
+}
+
+// The text the rule gives for the count as it is now.
+std::string TrayTextNow()
+{
+    CountLockGuard lock;
+    return TrayCountNow(GetTickCount()).Text;
+}
+
+// A countdown minimised to the tray: the icon shows the digits the rule gives, white (no theme
+// value under Wine: a dark taskbar), the seconds of its last minute in orange; a stopped count
+// half as opaque. An icon is made only when the text changes, none for a hover, whose refresh
+// sends the icon being shown; back from the tray the count's icon is gone.
+TEST(TrayIcon, TheIconShowsTheCountAndIsMadeOnlyWhenItsTextChanges)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    record.CountDirection = 1;
+    record.ShowTimeUpWindow = 0;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=62 b g", SettingsImage(record)).empty());
+    ShellNotifyIconProc = RecordTrayCall;
+    ASSERT_TRUE(PumpUntil([] {
+        CountLockGuard lock;
+        return Count.Running != 0;
+    }));
+    const uint32_t madeBefore = TrayIconsMade;
+    MinimiseToTheTray();
+    // The icon goes in with the count it shows.
+    ASSERT_FALSE(TrayCalls.empty());
+    EXPECT_EQ(TrayCalls.back().Action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(TrayCalls.back().Record.hIcon, TrayIconShown());
+    EXPECT_NE(TrayIconShown(), SmallIcon);
+    EXPECT_TRUE(IconCalls.empty());
+    // A fresh 62-second count shows "2" (a loaded machine may have taken it below a minute).
+    const std::vector<std::string> all = {"2", "60", "59", "58"};
+    const std::string first = TrayTextNow();
+    const auto from = std::find(all.begin(), all.end(), first);
+    ASSERT_NE(from, all.end()) << first;
+    if (first == "2")
+    {
+        EXPECT_EQ(IconShows(TrayIconShown(), "2", 0xFFFFFF, 255), "");
+    }
+    EXPECT_EQ(TrayIconsMade, madeBefore + 1);
+
+    // A hover: no icon made, and the tip's refresh sends the count's icon.
+    Notify(0, WM_MOUSEMOVE);
+    EXPECT_EQ(TrayIconsMade, madeBefore + 1);
+    EXPECT_EQ(TrayCalls.back().Record.hIcon, TrayIconShown());
+
+    // To the seconds of the last minute: one icon per text.
+    std::vector<std::string> texts = {first};
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const std::string now = TrayTextNow();
+            if (now != texts.back()) texts.push_back(now);
+            return now == "58";
+        },
+        10000));
+    PumpMessagesFor(100);
+    const std::vector<std::string> expected(from, all.end());
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(TrayIconsMade, madeBefore + expected.size()) << "one icon for each text";
+    EXPECT_EQ(IconCalls.size(), expected.size() - 1) << "each new text, the first at the add";
+    // Each drawn as the rule says: the icon follows the text within a pass.
+    EXPECT_TRUE(PumpUntil([] {
+        return IconShows(TrayIconShown(), TrayTextNow().c_str(), 0xFF8000, 255).empty();
+    })) << "orange seconds: "
+        << IconShows(TrayIconShown(), TrayTextNow().c_str(), 0xFF8000, 255);
+
+    // Stopped part-way: the same, half as opaque.
+    Command(CmdStartStop);
+    EXPECT_TRUE(PumpUntil([] {
+        return IconShows(TrayIconShown(), TrayTextNow().c_str(), 0xFF8000, 128).empty();
+    })) << "dimmed: "
+        << IconShows(TrayIconShown(), TrayTextNow().c_str(), 0xFF8000, 128);
+
+    Notify(0, WM_LBUTTONDBLCLK);
+    PumpMessagesFor(100);
+    EXPECT_EQ(TrayIconShown(), SmallIcon);
+}
+
+// A thousand new texts make a thousand icons and leave no GDI object behind.
+TEST(TrayIcon, AThousandChangesLeaveNothingBehind)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe", SettingsImage(record)).empty());
+    MinimiseToTheTray();
+    const auto show = [](int i) {
+        {
+            CountLockGuard lock;
+            // "1" to "60", each different from the one before.
+            TrayCountShown =
+                TrayCountFor(static_cast<uint32_t>(i % 60) * 1000 + 500, true, true, false, false);
+        }
+        ShowTrayCount(MainWindow, false);
+    };
+    show(59);
+    const int before = LiveGdiObjects();
+    const uint32_t made = TrayIconsMade;
+    for (int i = 0; i < 1000; ++i)
+        show(i);
+    EXPECT_EQ(TrayIconsMade, made + 1000);
+    EXPECT_EQ(LiveGdiObjects(), before) << "each icon's bitmaps gone with it";
 }
 
 } // namespace
