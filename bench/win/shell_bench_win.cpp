@@ -4,6 +4,7 @@
 //                        [seconds mode]   (update ms 0: Auto; given: that frequency, Auto off)
 //   bench_mivo_shell.exe first-paint <report> [arguments of the timer]
 //   bench_mivo_shell.exe count <report> <settle ms> <measured ms> [arguments of the timer]
+//   bench_mivo_shell.exe count-tray ...   (the same, minimised to the tray)
 //   bench_mivo_shell.exe timeup <report> <runs>
 //   bench_mivo_shell.exe paint <report> <rounds> <ms per round>
 //   bench_mivo_shell.exe alarm <report>
@@ -141,6 +142,7 @@ LONG TextLateCount;
 HANDLE GuiThread;
 DWORD SettleMs;
 DWORD MeasuredMs;
+bool InTray;
 
 LRESULT CALLBACK CountedTimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -231,6 +233,14 @@ int MeasureCount(const std::string& arguments)
                     FALSE, DUPLICATE_SAME_ACCESS);
     WatchCreatedWindows(CountedTimerProc, CountedButtonProc);
     if (!StartTimerHere(arguments.c_str())) return 1;
+    if (InTray)
+    {
+        {
+            CountLockGuard lock;
+            Settings.MinimiseToTray = 1;
+        }
+        ShowWindow(MainWindow, SW_MINIMIZE);
+    }
     DWORD id;
     CloseHandle(CreateThread(nullptr, 0, CountWatcher, nullptr, 0, &id));
     RunMessageLoop();
@@ -315,8 +325,9 @@ int main(int argc, char** argv)
     if (argc < 3) return 2;
     ReportPath = argv[2];
     if (mode == "first-paint") return MeasureFirstPaint(JoinArguments(argc, argv, 3));
-    if (mode == "count" && argc >= 5)
+    if ((mode == "count" || mode == "count-tray") && argc >= 5)
     {
+        InTray = mode == "count-tray";
         SettleMs = static_cast<DWORD>(std::atoi(argv[3]));
         MeasuredMs = static_cast<DWORD>(std::atoi(argv[4]));
         return MeasureCount(JoinArguments(argc, argv, 5));
