@@ -7,12 +7,12 @@
 
 struct ThemeFacts
 {
-    uint32_t Build;              // of Windows
-    uint32_t AppsLightKnown;     // AppsUseLightTheme is there
-    uint32_t AppsLight;          // its value
-    uint32_t TaskbarLightKnown;  // SystemUsesLightTheme is there
-    uint32_t TaskbarLight;       // its value
-    uint32_t HighContrast;       // high contrast is on
+    uint32_t Build;             // of Windows
+    uint32_t AppsLightKnown;    // AppsUseLightTheme is there
+    uint32_t AppsLight;         // its value
+    uint32_t TaskbarLightKnown; // SystemUsesLightTheme is there
+    uint32_t TaskbarLight;      // its value
+    uint32_t HighContrast;      // high contrast is on
 };
 
 // DWMWA_USE_IMMERSIVE_DARK_MODE, documented from Windows 10 build 19041 on.

@@ -35,8 +35,8 @@ BOOL CALLBACK ApplyToProgramWindow(HWND window, LPARAM)
 {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() && (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) ==
-                                                WS_CAPTION)
+    if (process == GetCurrentProcessId() &&
+        (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
         ApplyTitleBarTheme(window);
     return TRUE;
 }

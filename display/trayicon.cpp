@@ -97,8 +97,8 @@ TrayCount TrayCountNow(uint32_t tick)
 {
     const bool canEnd = CountCanEnd();
     const uint32_t elapsed = ElapsedCount(tick);
-    return TrayCountFor(canEnd ? TimeLeft(tick) : elapsed, canEnd, Count.Running != 0,
-                        elapsed == 0, Count.TimeIsUp != 0);
+    return TrayCountFor(canEnd ? TimeLeft(tick) : elapsed, canEnd, Count.Running != 0, elapsed == 0,
+                        Count.TimeIsUp != 0);
 }
 
 uint32_t UntilTrayCountChanges(uint32_t tick)
@@ -112,8 +112,8 @@ uint32_t UntilTrayCountChanges(uint32_t tick)
         // The rounded-up count falls at the next whole unit below, or the unit itself gives
         // way to a smaller one first: at 99 hours, an hour, a minute.
         uint32_t until = (left - 1) % unit.Size + 1;
-        const uint32_t lowest = unit.Size == Day    ? DaysFrom - Hour
-                                : unit.Size == Hour ? Hour
+        const uint32_t lowest = unit.Size == Day      ? DaysFrom - Hour
+                                : unit.Size == Hour   ? Hour
                                 : unit.Size == Minute ? Minute
                                                       : 0;
         if (lowest != 0 && left - lowest < until) until = left - lowest;
@@ -171,8 +171,7 @@ void DrawTrayText(const char* text, uint32_t size, uint8_t (&ink)[TrayIconMost *
 
 uint32_t TrayEffects(uint32_t tick)
 {
-    const TrayCount now =
-        WindowState == WindowInTray ? TrayCountNow(tick) : TrayCount{};
+    const TrayCount now = WindowState == WindowInTray ? TrayCountNow(tick) : TrayCount{};
     if (std::memcmp(&now, &TrayCountShown, sizeof now) == 0) return 0;
     TrayCountShown = now;
     return EffectTrayIcon;

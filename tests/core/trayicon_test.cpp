@@ -49,12 +49,11 @@ TEST(TrayCount, WhatTheIconSays)
         {"counting up: 59.999 s passed", Minute - 1, false, true, false, false, "59", 1, 0},
         {"counting up: a minute passed", Minute, false, true, false, false, "1", 0, 0},
         {"counting up: just under an hour", Hour - 1, false, true, false, false, "59", 0, 0},
-        {"counting up: just under 100 hours", 100 * Hour - 1, false, true, false, false, "99h",
-         0, 0},
+        {"counting up: just under 100 hours", 100 * Hour - 1, false, true, false, false, "99h", 0,
+         0},
         {"counting up: 100 hours", 100 * Hour, false, true, false, false, "4d", 0, 0},
         {"stopped part-way: dimmed", 2 * Minute + 5, true, false, false, false, "3", 0, 1},
-        {"stopped part-way in the last minute", 30 * Second, true, false, false, false, "30", 1,
-         1},
+        {"stopped part-way in the last minute", 30 * Second, true, false, false, false, "30", 1, 1},
         {"stopped at its start: the program's icon", 5 * Minute, true, false, true, false, "", 0,
          0},
         {"the time-up: the program's icon", 0, true, false, false, true, "", 0, 0},
@@ -76,9 +75,8 @@ TEST(TrayCount, WhatTheIconSays)
 // counts down and up, across each unit's boundary.
 TEST(TrayCount, TheNextChangeComesWhenTheTextChanges)
 {
-    const uint32_t lefts[] = {5 * Minute,   Minute + 1, Minute,   59 * Second + 1, 1500,
-                              Hour,         Hour + 1,   99 * Hour + 1, 99 * Hour + Day,
-                              LongestCount};
+    const uint32_t lefts[] = {5 * Minute, Minute + 1, Minute,        59 * Second + 1, 1500,
+                              Hour,       Hour + 1,   99 * Hour + 1, 99 * Hour + Day, LongestCount};
     for (const bool down : {true, false})
         for (const uint32_t start : lefts)
         {
@@ -162,7 +160,8 @@ TEST(TrayFont, CrispCentredAndWideAtEachSize)
 struct ThemeCase
 {
     const char* what;
-    ThemeFacts facts; // Build, AppsLightKnown, AppsLight, TaskbarLightKnown, TaskbarLight, HighContrast
+    ThemeFacts
+        facts; // Build, AppsLightKnown, AppsLight, TaskbarLightKnown, TaskbarLight, HighContrast
     TitleBarTheme title;
     uint32_t ink;
 };
@@ -173,11 +172,12 @@ TEST(Theme, TitleBarAndTrayInk)
 {
     const ThemeCase cases[] = {
         {"Windows 7: nothing said", {7601, 0, 0, 0, 0, 0}, {0, 0}, TrayInkWhite},
-        {"Windows 10 1909, dark apps: too early to ask", {18363, 1, 0, 1, 0, 0}, {0, 0},
+        {"Windows 10 1909, dark apps: too early to ask",
+         {18363, 1, 0, 1, 0, 0},
+         {0, 0},
          TrayInkWhite},
         {"Windows 10 2004, dark apps", {19041, 1, 0, 1, 0, 0}, {1, 1}, TrayInkWhite},
-        {"Windows 11, light apps, light taskbar", {22621, 1, 1, 1, 1, 0}, {1, 0},
-         TrayInkNearBlack},
+        {"Windows 11, light apps, light taskbar", {22621, 1, 1, 1, 1, 0}, {1, 0}, TrayInkNearBlack},
         {"Windows 11, dark apps, light taskbar", {22621, 1, 0, 1, 1, 0}, {1, 1}, TrayInkNearBlack},
         {"no values: light apps, dark taskbar", {19045, 0, 0, 0, 0, 0}, {1, 0}, TrayInkWhite},
         {"high contrast over a dark theme", {22621, 1, 0, 1, 0, 1}, {1, 0}, TrayInkHighContrast},

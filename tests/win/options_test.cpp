@@ -1712,9 +1712,12 @@ TEST(KeysPage, StoredKeysThatCannotWorkShowAsNoneWithTheirReason)
         CaptureSheet(u, "options-keys-stored");
         u.Press(IDOK);
     }));
-    const uint32_t shown[HotKeyCount] = {0, 0, ctrlEnter, 0};
-    const char* const reasons[HotKeyCount] = {"Needs Ctrl or Alt, or a function key", "Not a key",
-                                              "", "Already used for QuickSet"};
+    // Add Time has no key stored: none, with nothing to say.
+    const uint32_t shown[] = {0, 0, ctrlEnter, 0, 0};
+    const char* const reasons[] = {"Needs Ctrl or Alt, or a function key", "Not a key", "",
+                                   "Already used for QuickSet", ""};
+    static_assert(sizeof shown / sizeof shown[0] == HotKeyCount, "a row for every action");
+    static_assert(sizeof reasons / sizeof reasons[0] == HotKeyCount, "a row for every action");
     for (uint32_t action = 0; action < HotKeyCount; ++action)
     {
         SCOPED_TRACE(action);
@@ -1722,8 +1725,8 @@ TEST(KeysPage, StoredKeysThatCannotWorkShowAsNoneWithTheirReason)
         EXPECT_EQ(status[action], reasons[action]);
         EXPECT_EQ(Settings.HotKeys[action], shown[action]);
     }
-    EXPECT_EQ(FileSettingsImage(folder).substr(8 + 2076, 16),
-              std::string("\0\0\0\0\0\0\0\0\x0D\x02\0\0\0\0\0\0", 16));
+    EXPECT_EQ(FileSettingsImage(folder).substr(8 + 2076, 20),
+              std::string("\0\0\0\0\0\0\0\0\x0D\x02\0\0\0\0\0\0\0\0\0\0", 20));
     EXPECT_TRUE(HotKeyRegistered(HotKeyQuickSet));
     EXPECT_FALSE(HotKeyRegistered(HotKeyShowHide));
 }

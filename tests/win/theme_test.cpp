@@ -42,8 +42,8 @@ struct AppsTheme
     AppsTheme()
     {
         DWORD size = sizeof old;
-        had = RegGetValueA(HKEY_CURRENT_USER, PersonalizeKey, "AppsUseLightTheme",
-                           RRF_RT_REG_DWORD, nullptr, &old, &size) == ERROR_SUCCESS;
+        had = RegGetValueA(HKEY_CURRENT_USER, PersonalizeKey, "AppsUseLightTheme", RRF_RT_REG_DWORD,
+                           nullptr, &old, &size) == ERROR_SUCCESS;
     }
     ~AppsTheme()
     {
