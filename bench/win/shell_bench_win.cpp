@@ -1,7 +1,8 @@
 // In-process figures of the real Mivo shell under Wine: the real start-up, main window and
 // PaintDisplay, linked the way the Windows tests link them. Not product code.
 //   bench_mivo_shell.exe settings <file> <left> <top> <width> <height> [update ms]
-//                        [seconds mode]   (update ms 0: Auto; given: that frequency, Auto off)
+//                        [seconds mode] [tray]   (update ms 0: Auto; given: that frequency,
+//                        Auto off; seconds mode -1: the default; tray: Minimise To Tray on)
 //   bench_mivo_shell.exe first-paint <report> [arguments of the timer]
 //   bench_mivo_shell.exe count <report> <settle ms> <measured ms> [arguments of the timer]
 //   bench_mivo_shell.exe count-tray ...   (the same, minimised to the tray)
@@ -31,7 +32,7 @@ namespace
 const char* ReportPath;
 
 int WriteSettings(const char* path, int left, int top, int width, int height, int updateMs,
-                  int secondsMode)
+                  int secondsMode, bool minimiseToTray)
 {
     SettingsRecord record = {};
     ApplyDefaultFields(record, "Mivo Finished", "Mivo 2.0 Released");
@@ -41,6 +42,7 @@ int WriteSettings(const char* path, int left, int top, int width, int height, in
         record.AutoFrequency = 0;
     }
     if (secondsMode >= 0) record.SecondsMode = static_cast<uint32_t>(secondsMode);
+    if (minimiseToTray) record.MinimiseToTray = 1;
     record.WindowPlacement.length = sizeof(WINDOWPLACEMENT);
     record.WindowPlacement.showCmd = SW_SHOWNORMAL;
     record.WindowPlacement.normalLeft = left;
@@ -321,7 +323,8 @@ int main(int argc, char** argv)
     if (mode == "settings" && argc >= 7)
         return WriteSettings(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                              std::atoi(argv[6]), argc >= 8 ? std::atoi(argv[7]) : 0,
-                             argc >= 9 ? std::atoi(argv[8]) : -1);
+                             argc >= 9 ? std::atoi(argv[8]) : -1,
+                             argc >= 10 && std::strcmp(argv[9], "tray") == 0);
     if (argc < 3) return 2;
     ReportPath = argv[2];
     if (mode == "first-paint") return MeasureFirstPaint(JoinArguments(argc, argv, 3));
