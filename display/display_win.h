@@ -69,7 +69,9 @@ extern uint32_t TrayIconsMade;
 // bars of the program's windows are dark where Windows 10 (build 19041 and later) draws them so
 // for a dark theme (ApplyTitleBarTheme; DwmSetAttributeProc is DwmSetWindowAttribute, loaded
 // late, which tests replace). ApplyThemeToAllWindows gives every window of the program the
-// title bar of the theme of the moment.
+// title bar of the theme of the moment. ThemeKey is the key under HKEY_CURRENT_USER they are
+// read from; each test process reads one of its own.
+extern const char* ThemeKey;
 void ReadThemeSettings();
 void ApplyTitleBarTheme(HWND window);
 void ApplyThemeToAllWindows();

@@ -4,6 +4,7 @@
 #include "display/display_win.h"
 #include "display/theme.h"
 
+const char* ThemeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 HRESULT(WINAPI* DwmSetAttributeProc)(HWND, DWORD, LPCVOID, DWORD) = DwmSetWindowAttributeLate;
 
 namespace
@@ -48,9 +49,7 @@ void ReadThemeSettings()
     Facts = {};
     Facts.Build = WindowsBuild;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER,
-                      "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, ThemeKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         key = nullptr;
     Facts.AppsLightKnown = ReadThemeValue(key, "AppsUseLightTheme", Facts.AppsLight);
     Facts.TaskbarLightKnown = ReadThemeValue(key, "SystemUsesLightTheme", Facts.TaskbarLight);

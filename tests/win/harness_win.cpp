@@ -16,6 +16,7 @@
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
+#include "display/display_win.h"
 #include "text/text_win.h"
 
 void PumpMessages()
@@ -293,12 +294,28 @@ std::string StartInTempFolder(const char* commandLine, const std::string& settin
     static char keeper[64];
     std::snprintf(keeper, sizeof keeper, "Local\\Mivo.KeptCount.%lu", GetCurrentProcessId());
     KeeperMutexName = keeper;
+    // And its own themes, missing (a dark taskbar) until a test sets them: the prefix's, and a
+    // test beside it changing them, never colour its tray digits.
+    static char theme[64];
+    std::snprintf(theme, sizeof theme, "Software\\Mivo tests\\Theme.%lu", GetCurrentProcessId());
+    ThemeKey = theme;
+    RegDeleteTreeA(HKEY_CURRENT_USER, ThemeKey);
     const std::string folder = NewTempFolder();
     if (!settingsImage.empty()) WriteBytes(folder + "dMivo.dat", settingsImage);
     PinFolders(folder.c_str(), folder.c_str());
     if (!StartMivo(commandLine)) return {};
     PumpMessages();
     return folder;
+}
+
+TestThemes::~TestThemes()
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, ThemeKey);
+}
+
+void TestThemes::Set(const char* name, DWORD value)
+{
+    RegSetKeyValueA(HKEY_CURRENT_USER, ThemeKey, name, REG_DWORD, &value, sizeof value);
 }
 
 namespace

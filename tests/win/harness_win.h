@@ -65,6 +65,17 @@ std::string DefaultSettingsImage();
 std::string StartInTempFolder(const char* commandLine = "Mivo.exe",
                               const std::string& settingsImage = DefaultSettingsImage());
 
+// The themes (ThemeKey: the apps' and the taskbar's, light or dark) as a test sets them in its
+// process's own key, after StartInTempFolder; the key goes with the test.
+struct TestThemes
+{
+    TestThemes() = default;
+    TestThemes(const TestThemes&) = delete;
+    TestThemes& operator=(const TestThemes&) = delete;
+    ~TestThemes();
+    static void Set(const char* name, DWORD value);
+};
+
 // A visible top-level window of this process whose title is `title` (any title when null) and
 // that `fits`, waiting up to `milliseconds` (0: one look). The default is patient: a busy
 // machine can take seconds to show a window, and a modal one that nobody finds to answer

@@ -1,6 +1,6 @@
 // The title bar that follows the apps' theme, recorded at the seam for each window and for a
-// change of the theme. The theme is the registry's (HKCU, as Windows keeps it), set here; the
-// build is one that has the dark title bar.
+// change of the theme. The theme is the registry's (HKCU, in a key of the test's own), set here;
+// the build is one that has the dark title bar.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -32,33 +32,6 @@ HRESULT WINAPI RecordDwm(HWND window, DWORD attribute, LPCVOID value, DWORD size
     return S_OK;
 }
 
-const char PersonalizeKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-
-// The apps' theme for the length of a test: light (1) or dark (0); the old value comes back.
-struct AppsTheme
-{
-    bool had = false;
-    DWORD old = 0;
-    AppsTheme()
-    {
-        DWORD size = sizeof old;
-        had = RegGetValueA(HKEY_CURRENT_USER, PersonalizeKey, "AppsUseLightTheme", RRF_RT_REG_DWORD,
-                           nullptr, &old, &size) == ERROR_SUCCESS;
-    }
-    ~AppsTheme()
-    {
-        if (had)
-            Set(old);
-        else
-            RegDeleteKeyValueA(HKEY_CURRENT_USER, PersonalizeKey, "AppsUseLightTheme");
-    }
-    static void Set(DWORD light)
-    {
-        RegSetKeyValueA(HKEY_CURRENT_USER, PersonalizeKey, "AppsUseLightTheme", REG_DWORD, &light,
-                        sizeof light);
-    }
-};
-
 std::string Seen(HWND window)
 {
     std::string out;
@@ -73,9 +46,9 @@ std::string Seen(HWND window)
 // light again; an older build is asked nothing.
 TEST(TitleBar, DarkForADarkThemeOnEachWindowAndAfterAChange)
 {
-    AppsTheme theme;
-    AppsTheme::Set(0);
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=3 b").empty());
+    TestThemes themes;
+    TestThemes::Set("AppsUseLightTheme", 0);
     DwmSetAttributeProc = RecordDwm;
     EXPECT_TRUE(DwmCalls.empty()) << "Wine reports Windows 7: nothing asked";
 
@@ -101,7 +74,7 @@ TEST(TitleBar, DarkForADarkThemeOnEachWindowAndAfterAChange)
         prompt = WaitForWindow("Mivo 1.9", 10000);
         if (prompt == nullptr) return;
         promptSeen = Seen(prompt);
-        AppsTheme::Set(1);
+        TestThemes::Set("AppsUseLightTheme", 1);
         SendMessageA(MainWindow, WM_SETTINGCHANGE, 0,
                      reinterpret_cast<LPARAM>("ImmersiveColorSet"));
         afterChange = Seen(prompt);

@@ -15,6 +15,7 @@
 #include "app/count.h"
 #include "data/settings.h"
 #include "display/display_win.h"
+#include "display/theme.h"
 #include "display/timetext.h"
 #include "display/trayicon.h"
 #include "tests/win/harness_win.h"
@@ -408,6 +409,40 @@ TEST(TrayIcon, TheIconShowsTheCountAndIsMadeOnlyWhenItsTextChanges)
     Notify(0, WM_LBUTTONDBLCLK);
     PumpMessagesFor(100);
     EXPECT_EQ(TrayIconShown(), SmallIcon);
+}
+
+// A restarted taskbar gets the count's icon at its add, made anew; a change to a light
+// taskbar turns the digits near black in the icon the shell is sent.
+TEST(TrayIcon, ANewTaskbarAndANewThemeGetTheCountMadeAnew)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    record.CountDirection = 1;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /m=5 b g", SettingsImage(record)).empty());
+    ShellNotifyIconProc = RecordTrayCall;
+    MinimiseToTheTray();
+    // Five minutes left, rounded up, for the minute this test takes at most.
+    ASSERT_EQ(TrayTextNow(), "5");
+    EXPECT_EQ(IconShows(TrayIconShown(), "5", 0xFFFFFF, 255), "") << "no value: a dark taskbar";
+
+    DeleteIconAsTheShellDoes();
+    const uint32_t made = TrayIconsMade;
+    const size_t calls = TrayCalls.size();
+    TaskbarRestarted();
+    EXPECT_TRUE(IconInTray());
+    EXPECT_EQ(TrayIconsMade, made + 1);
+    ASSERT_GT(TrayCalls.size(), calls);
+    EXPECT_EQ(TrayCalls[calls].Action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(TrayCalls[calls].Record.hIcon, TrayIconShown());
+    EXPECT_EQ(IconShows(TrayIconShown(), "5", 0xFFFFFF, 255), "");
+
+    TestThemes themes;
+    TestThemes::Set("SystemUsesLightTheme", 1);
+    SendMessageA(MainWindow, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("ImmersiveColorSet"));
+    EXPECT_EQ(TrayIconsMade, made + 2);
+    ASSERT_FALSE(IconCalls.empty());
+    EXPECT_EQ(IconCalls.back().Record.hIcon, TrayIconShown());
+    EXPECT_EQ(IconShows(TrayIconShown(), "5", NearBlack, 255), "") << "a light taskbar";
 }
 
 // A thousand new texts make a thousand icons and leave no GDI object behind.
