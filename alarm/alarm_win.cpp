@@ -123,7 +123,12 @@ void CopyAlarmSoundPath(char (&path)[600])
 
 void PerformAlarmAction(const char* path)
 {
-    const AlarmKind kind = AlarmKindOf(Settings.AlarmAction);
+    PerformAction(Settings.AlarmAction, path);
+}
+
+void PerformAction(uint32_t action, const char* path)
+{
+    const AlarmKind kind = AlarmKindOf(action);
     switch (kind)
     {
     case AlarmBeep: MessageBeepProc(0); break;

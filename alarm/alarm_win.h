@@ -22,6 +22,8 @@ void SetAlarmSoundPath(const char* path);
 void CopyAlarmSoundPath(char (&path)[600]);
 // Carries out AlarmAction on `path`; values outside the list do nothing.
 void PerformAlarmAction(const char* path);
+// The same for `action`, whatever AlarmAction says now (the action a question named).
+void PerformAction(uint32_t action, const char* path);
 // The sound player, if it has played its sound to the end; else null. Any thread.
 HWND FinishedSoundPlayer();
 // Closes the sound player, if any.

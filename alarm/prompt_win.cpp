@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 
 std::atomic<uint32_t> PromptResult{0};
+UINT PromptGuardMilliseconds = 1000;
 
 namespace
 {
@@ -79,7 +80,10 @@ INT_PTR PromptOnInit(HWND dialog, PromptDialog& prompt)
     SetDlgItemTextA(dialog, IDOK, TextOrEmpty(request.FirstCaption));
     SetDlgItemTextA(dialog, IDCANCEL, TextOrEmpty(request.SecondCaption));
     if (request.ThirdCaption != nullptr)
+    {
         SetDlgItemTextA(dialog, IDC_PROMPT_THIRD, request.ThirdCaption);
+        if (request.ThirdEnabled == 0) EnableWindow(GetDlgItem(dialog, IDC_PROMPT_THIRD), FALSE);
+    }
 
     if (request.PromptAutoCloseSeconds > 0)
         SetTimer(dialog, PromptAutoCloseTimer,
@@ -88,7 +92,12 @@ INT_PTR PromptOnInit(HWND dialog, PromptDialog& prompt)
     MakePromptFonts(dialog, prompt, DpiOfWindow(dialog));
     ApplyTitleBarTheme(dialog);
     if (request.Opened != nullptr) request.Opened(dialog, request.OpenedContext);
-    return TRUE; // the focus goes to the first tab stop, the first button
+    if (request.Guarded == 0) return TRUE; // the focus goes to the first tab stop, the first button
+    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+    SetTimer(dialog, PromptGuardTimer, PromptGuardMilliseconds, nullptr);
+    SendMessageA(dialog, DM_SETDEFID, IDCANCEL, 0);
+    SetFocus(GetDlgItem(dialog, IDCANCEL));
+    return FALSE; // the focus is set
 }
 
 // Later commands or timer ticks still queued must not change a result once given.
@@ -99,7 +108,25 @@ void ClosePrompt(HWND dialog, PromptDialog& prompt, uint32_t result)
     prompt.Result = result;
     PromptResult = result;
     KillTimer(dialog, PromptAutoCloseTimer);
+    KillTimer(dialog, PromptGuardTimer);
     EndDialog(dialog, result);
+}
+
+// The third button pressed: closes the prompt unless its caller says the press can do nothing
+// now; then the button is disabled and the focus, if it had it, goes to the first button.
+void PromptOnThird(HWND dialog, PromptDialog& prompt)
+{
+    const PromptRequest& request = prompt.Request;
+    if (request.ThirdPressed == nullptr || request.ThirdPressed(request.ThirdContext))
+    {
+        ClosePrompt(dialog, prompt, PromptThird);
+        return;
+    }
+    const HWND third = GetDlgItem(dialog, IDC_PROMPT_THIRD);
+    if (GetFocus() == third)
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDOK)),
+                     TRUE);
+    EnableWindow(third, FALSE);
 }
 
 } // namespace
@@ -141,6 +168,12 @@ INT_PTR CALLBACK PromptDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (message)
     {
     case WM_TIMER:
+        if (wParam == PromptGuardTimer)
+        {
+            KillTimer(dialog, PromptGuardTimer);
+            EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
+            return TRUE;
+        }
         if (wParam != PromptAutoCloseTimer) return FALSE;
         ClosePrompt(dialog, *prompt, PromptFirst);
         return TRUE;
@@ -153,9 +186,16 @@ INT_PTR CALLBACK PromptDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
         switch (LOWORD(wParam))
         {
-        case IDOK: ClosePrompt(dialog, *prompt, PromptFirst); break;
+        case IDOK:
+            // Not while it is disabled: a command on its way from before cannot answer.
+            if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+                ClosePrompt(dialog, *prompt, PromptFirst);
+            break;
         case IDCANCEL: ClosePrompt(dialog, *prompt, PromptSecond); break;
-        case IDC_PROMPT_THIRD: ClosePrompt(dialog, *prompt, PromptThird); break;
+        case IDC_PROMPT_THIRD:
+            if (IsWindowEnabled(GetDlgItem(dialog, IDC_PROMPT_THIRD)))
+                PromptOnThird(dialog, *prompt);
+            break;
         default: break;
         }
         return TRUE;

@@ -31,6 +31,17 @@ struct PromptRequest
     // that may have to withdraw the prompt (PromptWithdrawMessage) learns its window here.
     void (*Opened)(HWND prompt, UINT_PTR context) = nullptr;
     UINT_PTR OpenedContext = 0;
+    // Called on the prompt's thread when the third button is pressed, with ThirdContext: true
+    // closes the prompt with PromptThird; false leaves it open with the button disabled, for a
+    // press that could do nothing. ThirdEnabled 0 shows the button disabled from the start.
+    bool (*ThirdPressed)(UINT_PTR context) = nullptr;
+    UINT_PTR ThirdContext = 0;
+    uint32_t ThirdEnabled = 1;
+    // A question before an action that cannot be undone (a shutdown, a restart, a file run):
+    // the second button, "Cancel", has the focus and is the default, so Enter, Space and Esc
+    // all decline; the first button stays disabled for PromptGuardMilliseconds, so a key or a
+    // click already on its way as the window appears cannot land on it.
+    uint32_t Guarded = 0;
 };
 
 // Results of a prompt.
@@ -51,6 +62,10 @@ constexpr UINT PromptWithdrawMessage = WM_APP + 0x50;
 constexpr int PromptLargeFontHeight = 20;
 constexpr int PromptSmallFontHeight = 16;
 constexpr UINT_PTR PromptAutoCloseTimer = 2;
+constexpr UINT_PTR PromptGuardTimer = 3;
+// How long a guarded question's first button stays disabled: a second. Tests lengthen it to
+// stand for a press that comes before it is over, however slow the machine.
+extern UINT PromptGuardMilliseconds;
 
 // The result of the prompt that closed last. The QuickSet window reports through it as well.
 // A caller of ShowPrompt reads its own prompt's result from the return value instead: another

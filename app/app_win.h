@@ -77,19 +77,24 @@ void ApplyCountEffects(uint32_t effects);
 // DisplayText as it is now; call under the lock.
 void CopyCountTitle(char (&title)[64]);
 
-// Runs a count operation, given the tick, under the lock; then applies its effects.
-template <typename Operation> void RunCountOperation(Operation operation)
+// Runs a count operation, given the tick, under the lock; then applies its effects. Returns
+// the operation's own effects: 0 when it changed nothing.
+template <typename Operation> uint32_t RunCountOperation(Operation operation)
 {
-    uint32_t effects;
+    uint32_t own, effects;
     {
         CountLockGuard lock;
         const uint32_t tick = GetTickCount();
-        effects = TakeCountEffects(operation(tick));
-        effects |= StretchEffects(tick, false) | OutsideEffects(tick) | PowerEffects(tick) |
-                   KeepEffects() | TrayEffects(tick);
+        own = operation(tick);
+        effects = TakeCountEffects(own) | DerivedCountEffects(tick);
     }
     ApplyCountEffects(effects);
+    return own;
 }
+
+// Sent to the main window by a time-up thread whose question was answered "Shut Down Now",
+// "Restart Now" or "Run Now": wParam the action it named, lParam the file (a const char*).
+constexpr UINT WM_DOASKEDACTION = WM_APP + 8;
 
 // Sleep (app/power.h), on the window's thread: asks Windows for what AwakeShown and
 // WakeTimerShown say, each call made only when what it asks changes. RearmWakeTimer sets an
@@ -111,6 +116,9 @@ extern BOOL(WINAPI* CancelWakeTimerProc)(HANDLE timer);
 void StartCountingThread();
 // Time-up windows whose answers have been carried out (posted); the tests wait for it.
 extern volatile LONG TimeUpAnswersCarried;
+// How long an automatic repeat's time-up window stays before it closes by itself: 3 s. Tests
+// lengthen it, so that only an answer or a later time-up closes one.
+extern uint32_t RepeatWindowSeconds;
 // Closes, without an answer, every time-up window whose time-up has been overtaken
 // (EffectCloseTimeUpWindows); from any thread, without the lock.
 void CloseOvertakenTimeUpWindows();
@@ -129,12 +137,12 @@ bool HotKeyFree(uint32_t word);
 extern BOOL(WINAPI* RegisterHotKeyProc)(HWND window, int id, UINT modifiers, UINT key);
 
 // The count kept between runs (app/keep.h), on the window's thread. TakeKeeperRole at start-up
-// decides whether this copy keeps counts (it holds the mutex KeeperMutexName; a second copy
-// keeps none and resumes none) and plans the kept count's return, which ResumeKeptCount
-// carries out once the window exists. KeepCountSoon keeps the count now or, within a second of
-// the last keeping, when that second is over; KeepCountNow at once (exit, the end of the
-// session, a new wall clock). ForgetKeptCount clears it for good, before a shutdown or restart.
-// The restart after an update is asked for while a count runs (ApplyRestartRequest).
+// decides whether this copy keeps counts (it owns the keeper's mutex of its data folder; a copy
+// started while another owns it keeps none and resumes none) and plans the kept count's return,
+// which ResumeKeptCount carries out once the window exists. KeepCountSoon keeps the count now or,
+// within a second of the last keeping, when that second is over; KeepCountNow at once (exit, the
+// end of the session, a new wall clock). ForgetKeptCount clears it for good, before a shutdown or
+// restart. The restart after an update is asked for while a count runs (ApplyRestartRequest).
 // SaveWithKeptCount is how the program saves its settings: the kept bytes as they must be.
 void TakeKeeperRole();
 void ResumeKeptCount();
@@ -145,7 +153,10 @@ void KeepCountSoon();
 void KeepCountNow();
 void ForgetKeptCount();
 void ApplyRestartRequest();
+// The prefix of the keeper's mutex, and the whole name for the data folder `dataFolder`: one
+// keeper for each settings file.
 extern const char* KeeperMutexName;
+void KeeperMutexNameOf(const char* dataFolder, char (&name)[64]);
 // RegisterApplicationRestart and UnregisterApplicationRestart, looked up at run time (Vista and
 // later); tests put recorders in their place.
 extern HRESULT(WINAPI* RegisterRestartProc)(PCWSTR commandLine, DWORD flags);

@@ -6,6 +6,7 @@
 #include "display/timetext.h"
 
 CountState Count;
+uint32_t LateQuestionsOpen;
 
 namespace
 {
@@ -125,19 +126,29 @@ uint32_t UntilLastStretch(uint32_t elapsed)
     return elapsed >= Crossing() ? 0 : Crossing() - elapsed;
 }
 
-uint32_t StretchEffects(uint32_t tick, bool crossing)
+uint32_t StretchEffects(uint32_t tick)
 {
-    const uint32_t inside = InLastStretch(ElapsedCount(tick)) ? 1 : 0;
+    const uint32_t elapsed = ElapsedCount(tick);
+    const bool applies = StretchApplies();
+    const uint32_t inside = applies && elapsed >= Crossing() ? 1 : 0;
+    // The tick the count crosses at, as if it ran on from here; for a count stopped at this
+    // very tick, the same as it had while it ran.
+    const uint32_t crossingTick = tick - elapsed + Crossing();
+    const bool counted = Count.StretchAhead != 0 && applies && crossingTick == Count.StretchTick;
+    Count.StretchAhead = applies && inside == 0 && Count.Running != 0 ? 1 : 0;
+    Count.StretchTick = crossingTick;
     if (inside == Count.InStretch) return 0;
     Count.InStretch = inside;
-    if (inside == 0 || !crossing || Count.Running == 0) return EffectStretch;
+    if (inside == 0 || !counted) return EffectStretch;
     const bool quiet = Settings.Mute != 0 || Settings.WarnQuiet != 0;
     return EffectStretch | EffectWarn | (quiet ? 0 : EffectWarnSound);
 }
 
 uint32_t AddTimeStep()
 {
-    return Settings.AddStep != 0 ? Settings.AddStep : 60000;
+    // A damaged step would make a countdown answered with it as good as endless.
+    const uint32_t step = Settings.AddStep != 0 ? Settings.AddStep : 60000;
+    return step < LongestCount ? step : LongestCount;
 }
 
 uint32_t DirectionLabel()
@@ -154,7 +165,11 @@ uint32_t DirectionLabelEffect()
 
 uint32_t LoadSetTime(uint32_t selection)
 {
-    const uint32_t time = ResolveSelection(selection);
+    return LoadTime(ResolveSelection(selection));
+}
+
+uint32_t LoadTime(uint32_t time)
+{
     Count.TargetTime = time;
     Settings.SetTime = time;
     if (CountingDown())
@@ -279,8 +294,11 @@ uint32_t StopCount(uint32_t tick)
     Count.Running = 0;
     Count.StartTick = tick - Count.StartTick; // the start tick becomes the paused count
     Count.Serial = NextCountSerial(Count.Serial);
+    // The text shows where the count stopped, not where the last pass found it a moment
+    // before: a start, a keeping and the next run all go on from there.
+    FormatCountText(ShownValue(tick), DisplayText);
     return EffectButtonVisibility | EffectCloseSoundPlayer | EffectStartLabel | EffectSystemMenu |
-           EffectCloseTimeUpWindows;
+           EffectCloseTimeUpWindows | EffectInvalidate | TitleEffect();
 }
 
 namespace
@@ -307,36 +325,68 @@ uint32_t AcknowledgeTimeUp()
     return effects | EffectStartLabel;
 }
 
-uint32_t AddTime(uint32_t tick, uint32_t serial)
+namespace
 {
-    if (!CountCanEnd()) return 0;
+
+// What Add Time would do now for an answer naming `serial`.
+enum : uint32_t
+{
+    AddsNothing,
+    AddMovesTheEnd,   // TargetTime becomes Target
+    AddAnswersTimeUp, // the final time-up answered: the count runs from Offset to Target
+};
+struct AddPlan
+{
+    uint32_t Kind;
+    uint32_t Target;
+    uint32_t Offset;
+};
+
+// `end` moved on by the step, never past the longest count.
+uint32_t EndAfterStep(uint32_t end)
+{
     const uint32_t step = AddTimeStep();
+    return LongestCount - end < step ? LongestCount : end + step;
+}
+
+AddPlan PlanAddTime(uint32_t serial)
+{
+    // A question before a shutdown, a restart or a file run is answered in its own window,
+    // and only there, even once its time-up has been acknowledged elsewhere.
+    if (!CountCanEnd() || LateQuestionsOpen != 0 || Count.TimeUpAsks != 0) return {};
     if (Count.TimeIsUp != 0)
     {
-        // A question before a shutdown is answered in its own window, and only there.
-        if (Count.Running != 0 || Count.TimeUpAsks != 0) return 0;
-        if (serial != 0 && serial != Count.Serial) return 0;
+        if (Count.Running != 0 || (serial != 0 && serial != Count.Serial)) return {};
+        // A countdown counts the step down again; a count up to a time goes on from its end.
+        if (Settings.CountDirection != 0) return {AddAnswersTimeUp, AddTimeStep(), 0};
         const uint32_t end = Count.TargetTime;
-        if (Settings.CountDirection == 0 && end >= LongestCount) return 0;
-        uint32_t effects = EndTimeUp();
-        if (Settings.CountDirection != 0)
-        {
-            Count.TargetTime = step; // the step counted down again
-            Count.CountOffset = 0;
-        }
-        else
-        {
-            // Up to a time: on from the end it reached, for the step.
-            Count.CountOffset = end;
-            Count.TargetTime = LongestCount - end < step ? LongestCount : end + step;
-        }
+        if (end >= LongestCount) return {};
+        return {AddAnswersTimeUp, EndAfterStep(end), end};
+    }
+    // A window's answer names a time-up; there is none now.
+    if (serial != 0 || Count.TargetTime >= LongestCount) return {};
+    return {AddMovesTheEnd, EndAfterStep(Count.TargetTime), 0};
+}
+
+} // namespace
+
+bool AddTimeAdds(uint32_t serial)
+{
+    return PlanAddTime(serial).Kind != AddsNothing;
+}
+
+uint32_t AddTime(uint32_t tick, uint32_t serial)
+{
+    const AddPlan plan = PlanAddTime(serial);
+    if (plan.Kind == AddsNothing) return 0;
+    Count.TargetTime = plan.Target;
+    if (plan.Kind == AddAnswersTimeUp)
+    {
+        const uint32_t effects = EndTimeUp();
+        Count.CountOffset = plan.Offset;
         Count.StartTick = 0;
         return effects | RunPausedCount(tick) | EffectShowNow;
     }
-    // A window's answer names a time-up; there is none now.
-    if (serial != 0 || Count.TargetTime >= LongestCount) return 0;
-    Count.TargetTime =
-        LongestCount - Count.TargetTime < step ? LongestCount : Count.TargetTime + step;
     if (Count.Running != 0) return EffectShowNow;
     // Stopped, the text shows the new time left at once (counting up it shows the same).
     if (Settings.CountDirection != 0) FormatCountText(ShownValue(tick), DisplayText);

@@ -21,10 +21,18 @@ struct CountState
     uint32_t Serial;
     uint32_t InStretch;  // 1 while the count is in its last stretch, as last taken
     uint32_t TimeUpAsks; // the time-up waiting asks before a shutdown or restart
+    // As last taken: 1 while a running count had its last stretch ahead, and the tick it would
+    // cross into it at. Only counting keeps that tick where it was; any change to the count or
+    // its settings moves it.
+    uint32_t StretchAhead;
+    uint32_t StretchTick;
 };
 
 // The count state shared by the GUI thread and the counting thread.
 extern CountState Count;
+// Time-up windows open that ask before a shutdown, a restart or a file run (LateTimeUpClosed,
+// app/counting.h, answers each). While one is open nothing adds time.
+extern uint32_t LateQuestionsOpen;
 
 // What the main window must be told once the lock is released. Suggested order: the sound
 // player, the labels, the title, the button row, the repaints, minimising, the system menu.
@@ -57,9 +65,8 @@ constexpr uint32_t EffectAnnounce = 1u << 13;
 // What the program asks of Windows about sleep has changed (AwakeShown and WakeTimerShown,
 // app/power.h).
 constexpr uint32_t EffectPower = 1u << 14;
-// A start, stop or acknowledgement has overtaken every time-up before it: their windows close
-// without an answer (a question before a shutdown stays until it is answered). A later time-up
-// alone closes none: an automatic repeat's window closes by itself.
+// A start, stop, acknowledgement or later time-up has overtaken every time-up before it: their
+// windows close without an answer (a question before a shutdown stays until it is answered).
 constexpr uint32_t EffectCloseTimeUpWindows = 1u << 15;
 // For the counting rules, under the same lock (TakeCountEffects, app/counting.h): the running
 // count's text and title are due at once; the alarm cycle and its flashing end.
@@ -114,14 +121,15 @@ bool InLastStretch(uint32_t elapsed);
 // Milliseconds from `elapsed` until the count enters its last stretch: 0 inside it, 0xFFFFFFFF
 // when it never will (no warning, an endless count-up, a count no longer than the warning).
 uint32_t UntilLastStretch(uint32_t elapsed);
-// Takes the stretch at `tick` into Count.InStretch: EffectStretch when it began or ended, and
-// when a running count crossed into it by counting (`crossing`: a counting pass that found no
-// time-up) EffectWarn, with EffectWarnSound unless Mute or WarnQuiet. Every count operation
-// and counting pass ends with it: an operation that puts the count inside (Reverse, Sync, a
-// preset) shows the colour at once, without a sound.
-uint32_t StretchEffects(uint32_t tick, bool crossing);
+// Takes the stretch at `tick` into Count.InStretch: EffectStretch when it began or ended. When
+// counting alone carried the count across since the last take (it ran then, and its crossing
+// falls on the same tick), the crossing warns: EffectWarn, with EffectWarnSound unless Mute or
+// WarnQuiet, whether a counting pass or an operation notices it first. A change that moves the
+// count or the crossing (Reverse, Sync, a preset, Add Time, an option) only recolours. Every
+// count operation and counting pass ends with it.
+uint32_t StretchEffects(uint32_t tick);
 
-// What Add Time adds: AddStep, a minute for 0.
+// What Add Time adds: AddStep, a minute for 0, never more than the longest count.
 uint32_t AddTimeStep();
 
 // UI string of the direction button: 16 ("Up") or 17 ("Down"). With RevRev clear it names the
@@ -134,6 +142,8 @@ uint32_t DirectionLabelEffect();
 // count itself is not touched (a running count shows the new time at once: EffectShowNow).
 // Pass SelectedTime to reload from the time selection, SetTime to reload the last set time.
 uint32_t LoadSetTime(uint32_t selection);
+// The same for a time in ms.
+uint32_t LoadTime(uint32_t time);
 // LoadSetTime, then the count starts over: a countdown from the full time (running or not), an
 // endless count-up from the loaded time; a limited count-up only gets its new limit.
 uint32_t LoadAndReset(uint32_t selection, uint32_t tick);
@@ -168,11 +178,15 @@ uint32_t ApplyCountCommand(uint32_t command, uint32_t tick, uint32_t serial = 0)
 
 // CmdAddTime, for a count that can end. Running or stopped, the end moves AddTimeStep() further
 // away (the target, never past LongestCount; SetTime and the presets stay). At a final time-up
-// (not one that asks before a shutdown) it answers it, as its window's "Add" button does: the
-// same count again for the step, a countdown from the step, a count up to a time on from its
-// end. `serial` names the time-up a window answers (0 from a key or the menu: whatever there
-// is); a window's answer to anything else does nothing.
+// it answers it, as its window's "Add" button does: the same count again for the step, a
+// countdown from the step, a count up to a time on from its end. `serial` names the time-up a
+// window answers (0 from a key or the menu: whatever there is); a window's answer to anything
+// else does nothing. Nothing is added while a question before a shutdown, a restart or a file
+// run is open, nor at the longest count. Returns 0 when it added nothing.
 uint32_t AddTime(uint32_t tick, uint32_t serial);
+// Whether AddTime(tick, serial) would add anything now: the menu greys its entry, the time-up
+// window its button, and a press that would add nothing leaves the window open.
+bool AddTimeAdds(uint32_t serial);
 
 // CmdReset: counting up back to 0 (running on when running); counting down LoadAndReset(SetTime).
 uint32_t ResetCount(uint32_t tick);

@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/count.h"
 #include "app/keep.h"
+#include "app/periods.h"
 #include "app/power.h"
 #include "data/settings.h"
 #include "display/outside.h"
@@ -20,10 +21,10 @@ uint32_t TextLateness;
 uint32_t TimeUpDueTick;
 uint32_t TimeUpWakeAsked;
 uint32_t CountingWakeTick;
-uint32_t LateQuestionsOpen;
 uint32_t LateAskedTick;
 uint64_t ClosedTimeUpAt;
 uint32_t ClosedTimeUpPending;
+uint32_t RepeatTimeUpOwed;
 uint32_t TimeUpClosedSerial;
 
 namespace
@@ -141,45 +142,64 @@ bool ThenActionGoesOn()
     return Settings.ThenAction >= 1 && Settings.ThenAction <= 3;
 }
 
-// Steps 1 to 3 of the "and then" step: the next set time, without starting it.
-uint32_t ChangeForThenAction()
+PeriodRules PeriodRulesNow()
 {
-    switch (Settings.ThenAction)
+    return {Settings.CountUntil,
+            Settings.ThenAction,
+            Settings.WaitMode,
+            {Settings.PresetTimes[0], Settings.PresetTimes[1], Settings.PresetTimes[2]}};
+}
+
+CountPeriod PeriodNow()
+{
+    return {Settings.CountDirection, Count.TargetTime, Settings.SetTime, Settings.SelectedTime};
+}
+
+// The count goes into `period`, its time loaded as LoadSetTime loads one; the count itself is
+// not touched.
+uint32_t EnterPeriod(const CountPeriod& period)
+{
+    uint32_t effects = 0;
+    if (period.Down != Settings.CountDirection)
     {
-    case 1:
-        Settings.CountDirection = Settings.CountDirection == 0 ? 1 : 0;
-        return TakeCountEffects(DirectionLabelEffect() | LoadSetTime(Settings.SelectedTime));
-    case 2: return TakeCountEffects(LoadSetTime(Settings.SetTime));
-    case 3:
-        Settings.SelectedTime = Settings.SelectedTime + 1;
-        if (Settings.SelectedTime > 2) Settings.SelectedTime = 0;
-        return TakeCountEffects(LoadSetTime(Settings.SelectedTime));
-    default: return 0;
+        Settings.CountDirection = period.Down;
+        effects |= DirectionLabelEffect();
+    }
+    Settings.SelectedTime = period.SelectedTime;
+    effects |= LoadTime(period.Target);
+    Settings.SetTime = period.SetTime;
+    return TakeCountEffects(effects);
+}
+
+// The time-up of a count that goes on by itself: its sound, its alarm cycle and its window,
+// which closes by itself.
+void AnnounceRepeat(CountRequests& requests, CountingThreadState& thread)
+{
+    AlarmRepeats = 0;
+    thread.AlarmLastTick = 0;
+    thread.AlarmAccum = 0;
+    Settings.AlarmCycleActive = 1;
+    requests.PrepareAlarmSound = 1;
+    PostAlarmAction(requests);
+    if (Settings.ShowTimeUpWindow != 0)
+    {
+        requests.StartTimeUpThread = 1;
+        requests.TimeUpAutoClose = 1;
     }
 }
 
-// A pass that finds more than the new period gone as well (the machine slept, the thread
-// stalled) has fired once for all of them: the count goes on with the period current now, on
-// the same grid, and in the direction as many Reverses would have left it.
-uint32_t SkipMissedPeriods(uint32_t tick)
+// Every answer to an earlier time-up is overtaken by a new one: an earlier repeat's window
+// still open (repeats a few seconds apart) closes, as an acknowledged one does.
+void NewTimeUpSerial(CountRequests& requests)
 {
-    const uint32_t elapsed = ElapsedCount(tick); // the period just changed: a new moment
-    if (Count.TargetTime == 0 || elapsed <= Count.TargetTime) return 0;
-    const uint32_t skipped = elapsed / Count.TargetTime;
-    Count.StartTick += skipped * Count.TargetTime;
-    if (Settings.ThenAction != 1 || skipped % 2 == 0) return 0;
-    Settings.CountDirection = Settings.CountDirection == 0 ? 1 : 0;
-    return DirectionLabelEffect();
-}
-
-void TimeUp(uint32_t tick, CountRequests& requests, CountingThreadState& thread)
-{
-    // The next period starts exactly where this one ended, so repeats do not drift however
-    // late the pass came.
-    Count.StartTick += Count.TargetTime;
-    // Every answer to an earlier time-up is overtaken by this one.
     Count.Serial = NextCountSerial(Count.Serial);
     requests.TimeUpSerial = Count.Serial;
+    requests.Effects |= EffectCloseTimeUpWindows;
+}
+
+void TimeUp(const Moment& now, CountRequests& requests, CountingThreadState& thread)
+{
+    NewTimeUpSerial(requests);
 
     // A shutdown or restart that a sleep made late, or that comes while such a question is
     // open, asks first, in a window that waits; its count waits at its end meanwhile, so no
@@ -195,26 +215,19 @@ void TimeUp(uint32_t tick, CountRequests& requests, CountingThreadState& thread)
     {
         requests.TimeUpAsks = 1;
         ++LateQuestionsOpen;
-        LateAskedTick = tick;
+        LateAskedTick = now.Tick;
     }
 
-    if (!asks && !closed && Settings.WaitMode == 0 && ThenActionGoesOn() &&
-        Count.TargetTime > ShortestRepeat)
+    // However many ends passed since the last pass (the computer slept, the thread stalled),
+    // the count is where it would be had it been watched, and this is its one time-up. A time
+    // found while closed, or one that asks, stops at the first end.
+    const RunOn run = RunCountOn(PeriodNow(), now.Elapsed, PeriodRulesNow(), asks || closed);
+    if (run.Stopped == 0 || run.Ends > 1) requests.Effects |= EnterPeriod(run.Period);
+    if (run.Stopped == 0)
     {
-        // Automatic repeat: the count runs straight on with the new period.
-        requests.Effects |= ChangeForThenAction();
-        requests.Effects |= SkipMissedPeriods(tick);
-        AlarmRepeats = 0;
-        thread.AlarmLastTick = 0;
-        thread.AlarmAccum = 0;
-        Settings.AlarmCycleActive = 1;
-        requests.PrepareAlarmSound = 1;
-        PostAlarmAction(requests);
-        if (Settings.ShowTimeUpWindow != 0)
-        {
-            requests.StartTimeUpThread = 1;
-            requests.TimeUpAutoClose = 1;
-        }
+        // Automatic repeat: the count runs on in the current period, on the grid of its ends.
+        Count.StartTick = now.Tick + Count.CountOffset - static_cast<uint32_t>(run.Elapsed);
+        AnnounceRepeat(requests, thread);
         return;
     }
 
@@ -360,6 +373,12 @@ uint32_t TakeCountEffects(uint32_t effects)
     return effects & ~(EffectShowNow | EffectEndAlarmCycle);
 }
 
+uint32_t DerivedCountEffects(uint32_t tick)
+{
+    return StretchEffects(tick) | OutsideEffects(tick) | PowerEffects(tick) | KeepEffects() |
+           TrayEffects(tick);
+}
+
 uint32_t NextDueDelay(uint32_t tick, const CountingThreadState& thread)
 {
     return NextDueFrom(MomentAt(tick), thread);
@@ -413,7 +432,6 @@ CountRequests CountingPass(uint32_t tick, CountingThreadState& thread)
     }
 
     Moment now = MomentAt(tick);
-    bool timeUp = false;
     if (Count.Running != 0)
     {
         if (CountCanEnd() && now.Elapsed > Count.TargetTime)
@@ -421,24 +439,35 @@ CountRequests CountingPass(uint32_t tick, CountingThreadState& thread)
             TimeUpLateness = now.Elapsed - Count.TargetTime - 1;
             TimeUpDueTick = tick - TimeUpLateness;
             TimeUpWakeAsked = asked;
-            TimeUp(tick, requests, thread);
-            timeUp = true;
+            TimeUp(now, requests, thread);
             now = MomentAt(tick); // the count itself has changed
         }
         else
+        {
+            if (RepeatTimeUpOwed != 0)
+            {
+                // A count brought back inside a later period than it was kept in: the time-up
+                // of the latest end it passed while closed.
+                RepeatTimeUpOwed = 0;
+                TimeUpLateness = now.Elapsed;
+                TimeUpDueTick = tick - TimeUpLateness;
+                TimeUpWakeAsked = asked;
+                NewTimeUpSerial(requests);
+                AnnounceRepeat(requests, thread);
+            }
             ShowRunningCount(now, requests, thread);
+        }
         if (ChangeCount != 0) requests.Effects |= EffectInvalidateTimeBand;
     }
-    // A crossing found with the time-up it comes before (after a sleep) does not warn.
-    requests.Effects |= StretchEffects(tick, !timeUp);
     // A stopped count shows what its operations left; a new period shows in the next pass.
     if (Count.Running == 0) ShowDue = 0;
 
     if (Settings.AlarmCycleActive != 0 && ChooserOpen == 0) RunAlarmCycle(tick, requests, thread);
 
     requests.CheckSoundPlayer = 1;
-    requests.Effects |=
-        OutsideEffects(tick) | PowerEffects(tick) | KeepEffects() | TrayEffects(tick);
+    // A crossing found with the time-up it comes before (after a sleep) does not warn: the
+    // time-up has moved the count on.
+    requests.Effects |= DerivedCountEffects(tick);
     const uint32_t delay = NextDueFrom(now, thread);
     WaitingThread = thread;
     if (delay == NothingDue)
@@ -460,7 +489,7 @@ CountRequests CountingPass(uint32_t tick, CountingThreadState& thread)
 void ApplyThenAction(CountRequests& requests, uint32_t command, uint32_t serial)
 {
     if (!ThenActionGoesOn()) return;
-    requests.Effects |= ChangeForThenAction();
+    requests.Effects |= EnterPeriod(NextPeriod(PeriodNow(), PeriodRulesNow()));
     Post(requests, command, serial);
 }
 
@@ -508,7 +537,7 @@ CountRequests LateTimeUpClosed(uint32_t result, uint32_t serial, uint32_t tick)
     {
         requests.Effects = EffectInvalidateErase;
         // Asked in so many words, the action is carried out whatever happened to the count since.
-        if (result == TimeUpWindowFirst) Post(requests, CmdAlarmAction);
+        if (result == TimeUpWindowFirst) requests.DoAskedAction = 1;
         if (serial == Count.Serial) Post(requests, CmdAcknowledgeTimeUp, serial);
     }
     // The question no longer keeps the computer awake.

@@ -22,9 +22,8 @@ extern uint32_t TimeUpDueTick;
 extern uint32_t TimeUpWakeAsked;
 // The tick the latest pass asked to be woken at (while it waits for a tick).
 extern uint32_t CountingWakeTick;
-// Time-up windows open that ask before a shutdown or restart (LateTimeUpClosed answers each),
-// and the tick the latest of them was asked at.
-extern uint32_t LateQuestionsOpen;
+// The tick the latest question before a shutdown, a restart or a file run was asked at
+// (LateQuestionsOpen, app/count.h, counts those open).
 extern uint32_t LateAskedTick;
 // A kept count whose end passed while the program was closed (app/keep.h): the wall-clock
 // moment its time was up, and whether its time-up is still to come (the next pass finds it;
@@ -33,6 +32,9 @@ extern uint32_t LateAskedTick;
 extern uint64_t ClosedTimeUpAt;
 extern uint32_t ClosedTimeUpPending;
 extern uint32_t TimeUpClosedSerial;
+// A kept count brought back inside a later period than it was kept in: the time-up of the
+// latest end it passed while closed is still to come (the next pass gives it, as a repeat's).
+extern uint32_t RepeatTimeUpOwed;
 
 // Values private to the counting thread; the shell keeps one for the thread's life.
 struct CountingThreadState
@@ -77,6 +79,11 @@ void ShowCountNow();
 // EffectEndAlarmCycle ends the alarm cycle and its flashing. Returns the rest, for the window.
 uint32_t TakeCountEffects(uint32_t effects);
 
+// Everything kept in step with the count, taken at `tick` after each count operation and each
+// counting pass, under the same lock: the last stretch, the texts shown outside the window,
+// what is asked of Windows about sleep, the kept count and the tray's count.
+uint32_t DerivedCountEffects(uint32_t tick);
+
 // What the shell does after releasing the lock, in this order: PrepareAlarmSound when asked;
 // post each of Posts to the main window as WM_COMMAND; the Effect* bits (app/count.h); start a
 // time-up thread; the sound player checks; then sleep.
@@ -94,6 +101,9 @@ struct CountRequests
     uint32_t TimeUpSerial;      // the serial of the time-up it answers; hand it on the same way
     uint32_t TimeUpAsks;        // it asks before a shutdown or restart (LateTimeUpAnswer);
                                 // LateTimeUpClosed answers it
+    uint32_t DoAskedAction;     // before the posts: carry out the action the question named
+                                // when it opened, with the file it named, whatever the
+                                // settings say now
     uint32_t CheckSoundPlayer;  // a player whose position equals SoundEndPosition: post
                                 // CmdStopSound naming it (it has played to its end)
     uint32_t StopSoundPlayer;   // a player, if any: post CmdStopSound naming it
@@ -144,10 +154,11 @@ enum : uint32_t
 // changes nothing at all, and what overtook it has dealt with the sound.
 CountRequests TimeUpWindowClosed(uint32_t result, uint32_t fromRepeat, uint32_t serial);
 
-// The answer, at `tick`, of a time-up window that asked before a shutdown or restart
-// (TimeUpAsks). Such a time-up ends its count whatever the "and then" step says: it waits at
-// its end, stopped. "Shut Down Now" or "Restart Now" carries the action out, "Cancel" does not;
-// either acknowledges the time-up unless something has overtaken it, and the count stays
-// stopped, to be started again on purpose. A window never shown answers nothing: the time-up
-// waits, and nothing shuts down. The question is no longer open either way.
+// The answer, at `tick`, of a time-up window that asked before a shutdown, a restart or a file
+// run (TimeUpAsks). Such a time-up ends its count whatever the "and then" step says: it waits
+// at its end, stopped. "Shut Down Now", "Restart Now" or "Run Now" carries out the action the
+// question named (DoAskedAction), "Cancel" does not; either acknowledges the time-up unless
+// something has overtaken it, and the count stays stopped, to be started again on purpose. A
+// window never shown answers nothing: the time-up waits, and nothing is carried out. The
+// question is no longer open either way.
 CountRequests LateTimeUpClosed(uint32_t result, uint32_t serial, uint32_t tick);

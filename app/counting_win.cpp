@@ -14,6 +14,7 @@
 #include "text/text.h"
 
 volatile LONG TimeUpAnswersCarried;
+uint32_t RepeatWindowSeconds = 3;
 
 namespace
 {
@@ -103,6 +104,13 @@ void TimeUpWindowOpened(HWND window, UINT_PTR slot)
     if (overtaken) PostMessageA(window, PromptWithdrawMessage, 0, 0);
 }
 
+// The time-up window's "Add" pressed: the time is added on the window's thread, as a key would
+// add it, answering this time-up alone; false when that added nothing.
+bool AddTimeAnswers(UINT_PTR serial)
+{
+    return SendMessageA(MainWindow, WM_COMMAND, CmdAddTime, static_cast<LPARAM>(serial)) != 0;
+}
+
 // A time-up thread's parameter: the serial of its time-up (30 bits), whether it asks before a
 // late shutdown or restart, and whether it came from an automatic repeat (the lowest bit).
 LPVOID TimeUpParameter(uint32_t serial, uint32_t asks, uint32_t fromRepeat)
@@ -162,7 +170,10 @@ DWORD WINAPI TimeUpThread(LPVOID parameter)
     char late[100];
     static_assert(sizeof late <= sizeof message, "a late message fits where the text goes");
     char addTime[32];
-    uint32_t thenAction, onTop, action, lateness, overtaken;
+    // The action a question names, with its file, as they were when it asked: its answer
+    // carries out what was asked, whatever the settings say by then.
+    char path[600];
+    uint32_t thenAction, onTop, action, lateness, overtaken, adds;
     uint64_t closedAt;
     uint32_t slot = NoTimeUpSlot;
     {
@@ -172,7 +183,9 @@ DWORD WINAPI TimeUpThread(LPVOID parameter)
         onTop = Settings.OnTopAlarm;
         action = Settings.AlarmAction;
         closedAt = TimeUpClosedSerial == serial ? ClosedTimeUpAt : 0;
+        CopyText(Settings.AlarmSoundPath, path);
         FormatAddTimeLabel(addTime);
+        adds = AddTimeAdds(serial) ? 1 : 0;
         lateness = GetTickCount() - TimeUpDueTick;
         overtaken = asks == 0 && serial != Count.Serial;
         if (asks == 0 && !overtaken) slot = TakeTimeUpSlot(serial);
@@ -205,15 +218,23 @@ DWORD WINAPI TimeUpThread(LPVOID parameter)
                                : action == 5 ? "Shut Down Now"
                                              : "Run Now";
         request.SecondCaption = "Cancel";
+        request.Guarded = 1;
     }
     else
     {
         request.Message = message;
         request.FirstCaption = "OK";
         request.SecondCaption = UiString(thenAction == 0 ? 144 : 145);
-        request.PromptAutoCloseSeconds = fromRepeat != 0 ? 3 : 0;
-        // A final time-up can be given more time; a repeat's count runs on by itself.
-        if (fromRepeat == 0) request.ThirdCaption = addTime;
+        request.PromptAutoCloseSeconds = fromRepeat != 0 ? RepeatWindowSeconds : 0;
+        // A final time-up can be given more time; a repeat's count runs on by itself. The press
+        // adds the time itself, and a press that could add nothing leaves the window open.
+        if (fromRepeat == 0)
+        {
+            request.ThirdCaption = addTime;
+            request.ThirdEnabled = adds;
+            request.ThirdPressed = AddTimeAnswers;
+            request.ThirdContext = serial;
+        }
     }
     if (slot != NoTimeUpSlot)
     {
@@ -233,6 +254,8 @@ DWORD WINAPI TimeUpThread(LPVOID parameter)
                              : TimeUpWindowClosed(result, fromRepeat, serial);
         timeBand = TimeBand;
     }
+    if (requests.DoAskedAction != 0)
+        SendMessageA(MainWindow, WM_DOASKEDACTION, action, reinterpret_cast<LPARAM>(path));
     CarryOut(requests, timeBand);
     InterlockedIncrement(&TimeUpAnswersCarried);
     return 0;

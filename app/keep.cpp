@@ -7,6 +7,7 @@
 #include "app/power.h"
 #include "data/settings.h"
 #include "display/timetext.h"
+#include "text/text.h"
 
 namespace
 {
@@ -38,6 +39,20 @@ uint32_t KeepEffects()
     if (std::memcmp(&now, &KeptLast, sizeof now) == 0) return 0;
     KeptLast = now;
     return EffectKeep;
+}
+
+void KeeperMutexNameFor(const char* prefix, const char* folder, char (&name)[64])
+{
+    uint32_t length = 0;
+    while (folder[length] != 0)
+        ++length;
+    const uint32_t hash = Fnv(reinterpret_cast<const uint8_t*>(folder), length);
+    char suffix[10] = {'.'};
+    for (uint32_t i = 0; i < 8; ++i)
+        suffix[1 + i] = "0123456789ABCDEF"[hash >> (28 - 4 * i) & 0xF];
+    suffix[9] = 0;
+    CopyText(prefix, name);
+    AppendText(name, suffix);
 }
 
 uint32_t KeptCheck(const KeptCount& kept)
@@ -94,73 +109,58 @@ ResumePlan PlanResume(const KeptCount& kept, bool valid, uint64_t now, const Res
 {
     ResumePlan plan = {};
     if (!valid || rules.Overridden != 0) return plan;
-    plan.Down = (kept.Flags & KeptDown) != 0 ? 1 : 0;
-    plan.Endless = (kept.Flags & KeptEndless) != 0 ? 1 : 0;
-    plan.Target = kept.Target;
+    plan.Period = {(kept.Flags & KeptDown) != 0 ? 1u : 0u, kept.Target, rules.SetTime,
+                   rules.SelectedTime};
     // A clock set back while closed: the count goes on from where it was kept, not before it.
     if (now < kept.KeptAt) now = kept.KeptAt;
 
     if ((kept.Flags & KeptRunning) == 0)
     {
-        const bool ended = plan.Endless == 0 && kept.Count >= kept.Target;
+        const bool ended = PeriodCanEnd(plan.Period, rules.Periods) && kept.Count >= kept.Target;
         plan.Kind = ended ? ResumeAnswered : ResumeStopped;
         plan.Elapsed = ended ? 0 : static_cast<uint32_t>(kept.Count);
         return plan;
     }
-    const uint64_t total = now - kept.Count;
-    plan.Kind = ResumeRunning;
-    // An endless count-up wraps its 32-bit count as it always has.
-    if (plan.Endless != 0 || total <= kept.Target)
-    {
-        plan.Elapsed = static_cast<uint32_t>(total);
-        return plan;
-    }
-
+    // Nothing is carried out late and unasked: an action that asks stops at the first end.
     const bool asks = ActionAsksWhenLate(rules.AlarmAction);
-    const bool repeats = rules.WaitMode == 0 && rules.ThenAction >= 1 && rules.ThenAction <= 3 &&
-                         kept.Target > ShortestRepeat;
-    if (!repeats)
+    const RunOn run = RunCountOn(plan.Period, now - kept.Count, rules.Periods, asks);
+    plan.Period = run.Period;
+    if (run.Stopped != 0)
     {
         plan.Kind = ResumeLateTimeUp;
         plan.Asks = asks ? 1 : 0;
-        plan.Elapsed = kept.Target + 1; // the longest count leaves room for the millisecond
-        plan.DueAt = kept.Count + kept.Target;
+        // The count shows its end: a millisecond past it, which the longest count leaves room for.
+        plan.Elapsed = run.Period.Target + 1;
+        plan.DueAt = now - (run.Elapsed - run.Period.Target);
         return plan;
     }
-    // The ends that passed: the first a millisecond past the target, then one each period.
-    const uint64_t ends = (total - 1) / kept.Target;
-    const uint64_t into = total - ends * kept.Target; // 1 .. Target past the latest end
-    plan.DueAt = kept.Count + ends * kept.Target;
-    // The thread's time-up turns a Reverse count round once more for the latest end; each
-    // earlier one turned it too.
-    if (rules.ThenAction == 1 && (ends - 1) % 2 == 1) plan.Down ^= 1;
-    if (asks)
-    {
-        // The latest end asks, and the count waits there.
-        plan.Kind = ResumeLateTimeUp;
-        plan.Asks = 1;
-        plan.Elapsed = kept.Target + 1;
-        return plan;
-    }
-    // Its one time-up is due at once; then it runs on inside the current period.
-    const uint64_t elapsed = kept.Target + into;
-    plan.Elapsed = elapsed > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(elapsed);
+    plan.Kind = ResumeRunning;
+    plan.Ends = run.Ends != 0 ? 1 : 0;
+    // An endless count-up wraps its 32-bit count as it always has.
+    plan.Elapsed = static_cast<uint32_t>(run.Elapsed);
+    if (run.Ends != 0) plan.DueAt = now - run.Elapsed;
     return plan;
 }
 
 uint32_t ResumeCount(const ResumePlan& plan, uint32_t tick)
 {
     if (plan.Kind == ResumeNothing) return 0;
-    Settings.CountDirection = plan.Down;
-    if (plan.Down == 0) Settings.CountUntil = plan.Endless;
-    uint32_t effects = DirectionLabelEffect() | EffectInvalidate;
+    uint32_t effects = EffectInvalidate;
+    if (plan.Period.Down != Settings.CountDirection)
+    {
+        Settings.CountDirection = plan.Period.Down;
+        effects |= DirectionLabelEffect();
+    }
     if (plan.Kind == ResumeAnswered)
     {
         effects |= LoadSetTime(Settings.SetTime);
         ZeroCount();
         return effects;
     }
-    Count.TargetTime = plan.Target;
+    // Ends passed while closed load what they load, as a count watched all along would have.
+    Settings.SetTime = plan.Period.SetTime;
+    Settings.SelectedTime = plan.Period.SelectedTime;
+    Count.TargetTime = plan.Period.Target;
     if (plan.Kind == ResumeStopped)
     {
         Count.Running = 0;
@@ -174,5 +174,6 @@ uint32_t ResumeCount(const ResumePlan& plan, uint32_t tick)
         ClosedTimeUpAt = plan.DueAt;
         ClosedTimeUpPending = 1;
     }
+    if (plan.Ends != 0) RepeatTimeUpOwed = 1;
     return effects | RunCountFrom(plan.Elapsed, tick) | EffectShowNow;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/periods.h"
+
 struct SettingsRecord;
 
 // Wall-clock moments are milliseconds since 1601 (UTC): GetSystemTimeAsFileTime / 10,000.
@@ -35,6 +37,11 @@ constexpr uint32_t KeptEndless = 4; // counting up without end (CountUntil 1)
 
 uint32_t KeptCheck(const KeptCount& kept);
 
+// The name of the keeper's mutex for the data folder `folder`: `prefix`, a dot and eight hex
+// digits of the folder's name, its letters as Windows compares them (the caller upper-cases
+// them). One keeper for each settings file: copies kept in two folders each keep their own.
+void KeeperMutexNameFor(const char* prefix, const char* folder, char (&name)[64]);
+
 // The count (Count, the direction and until of Settings) as kept at `tick`, the wall clock
 // reading `now` at the same moment. A time-up still waiting for its answer is kept as answered:
 // stopped at its end, it never comes back as a late time-up.
@@ -52,28 +59,30 @@ enum : uint32_t
     ResumeNothing,    // none kept, or the command line gave a time or a start
     ResumeStopped,    // stopped at Elapsed
     ResumeAnswered,   // a time-up answered at exit: the set time, stopped, as after OK
-    ResumeRunning,    // running on from Elapsed (past the target: its one time-up is due)
-    ResumeLateTimeUp, // its end passed while the program was closed: running, just past it
+    ResumeRunning,    // running on from Elapsed in Period
+    ResumeLateTimeUp, // an end passed while the program was closed that did not go on by itself:
+                      // running, just past the end of Period, its time-up due
 };
 
-// The settings the start-up rule reads besides the kept count.
+// The settings the start-up rule reads besides the kept count: the set time, the time
+// selection and what an end does, as the record holds them.
 struct ResumeRules
 {
     uint32_t Overridden; // the command line gave a time or a start switch: the kept count goes
-    uint32_t WaitMode;
-    uint32_t ThenAction;
     uint32_t AlarmAction;
+    uint32_t SetTime;
+    uint32_t SelectedTime;
+    PeriodRules Periods;
 };
 
 struct ResumePlan
 {
-    uint32_t Kind;    // Resume*
-    uint32_t Down;    // the direction to count in (after the Reverses of skipped periods)
-    uint32_t Endless; // counting up without end
-    uint32_t Target;
-    uint32_t Elapsed; // the elapsed count at `now`
-    uint32_t Asks;    // ResumeLateTimeUp: its action (a shutdown, a restart, a file run) asks first
-    uint64_t DueAt;   // ResumeLateTimeUp: the moment its time was up
+    uint32_t Kind;      // Resume*
+    CountPeriod Period; // the direction, target, set time and selection to count in
+    uint32_t Elapsed;   // the elapsed count at `now`
+    uint32_t Ends;      // ResumeRunning: ends passed while closed; its one time-up is owed
+    uint32_t Asks;      // ResumeLateTimeUp: its action (a shutdown, a restart, a file run) asks
+    uint64_t DueAt;     // ResumeLateTimeUp: the moment its time was up
 };
 
 // EffectKeep (app/count.h) when what the kept count depends on (running or not, the time-up,
@@ -84,13 +93,14 @@ uint32_t KeepEffects();
 
 // The start-up rule: `kept` as the record holds it (valid or not), the wall clock at `now`.
 // A clock set back since the keeping never makes the count go back past where it was kept. A
-// running count whose end has not passed runs on; an endless count-up counts on from its
-// start; a repeating count skips the periods that passed while closed and gives one time-up
-// at most, unless its action asks, which turns the passed end into the late question; any
-// other count whose end passed is a late time-up.
+// running count comes back where it would be had it run on while closed (RunCountOn): in the
+// same or a later period, with one time-up at most for the ends that passed; an end that did
+// not go on by itself, or any end whose action asks first, is a late time-up at that end.
 ResumePlan PlanResume(const KeptCount& kept, bool valid, uint64_t now, const ResumeRules& rules);
 
-// Brings the planned count back, at `tick`: its direction and until, its target, stopped or
-// running from its elapsed count; a late time-up is due at the next pass (ClosedTimeUpAt,
-// app/counting.h). Returns what the window must be told, as a count operation does.
+// Brings the planned count back, at `tick`: its direction, target, set time and selection,
+// stopped or running from its elapsed count (the user's "Until" stays as it is); a late
+// time-up is due at the next pass (ClosedTimeUpAt, app/counting.h), and so is the one time-up
+// of ends passed by a count that went on (RepeatTimeUpOwed). Returns what the window must be
+// told, as a count operation does.
 uint32_t ResumeCount(const ResumePlan& plan, uint32_t tick);

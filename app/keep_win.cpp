@@ -5,6 +5,7 @@
 #include "app/switches.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "text/text.h"
 
 const char* KeeperMutexName = "Local\\Mivo.KeptCount";
 HRESULT(WINAPI* RegisterRestartProc)(PCWSTR, DWORD) = nullptr;
@@ -96,15 +97,37 @@ uint64_t WallClock()
     return at.QuadPart / 10000;
 }
 
+void KeeperMutexNameOf(const char* dataFolder, char (&name)[64])
+{
+    char folder[600];
+    CopyText(dataFolder, folder);
+    CharUpperBuffA(folder, TextLength(folder));
+    KeeperMutexNameFor(KeeperMutexName, folder, name);
+}
+
 void TakeKeeperRole()
 {
-    // The handle stays open for the run: the mutex lives while this copy does.
-    CreateMutexA(nullptr, FALSE, KeeperMutexName);
-    Keeper = GetLastError() != ERROR_ALREADY_EXISTS;
+    // The keeper owns the mutex, taken without waiting, for as long as it runs (the window's
+    // thread never ends before the program does). A keeper that ended without letting go
+    // leaves it abandoned, which is owned all the same. Whether the mutex merely exists says
+    // nothing: every copy opens it. A copy that cannot have it keeps nothing.
+    char name[64];
+    KeeperMutexNameOf(DataFolder, name);
+    const HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+    const DWORD taken = mutex != nullptr ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
+    Keeper = taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED;
+    if (!Keeper && mutex != nullptr) CloseHandle(mutex);
     KeptCount kept;
     const bool valid = ReadKeptCount(Settings, kept);
-    const ResumeRules rules = {Switches.GivesCount, Settings.WaitMode, Settings.ThenAction,
-                               Settings.AlarmAction};
+    const ResumeRules rules = {
+        Switches.GivesCount,
+        Settings.AlarmAction,
+        Settings.SetTime,
+        Settings.SelectedTime,
+        {Settings.CountUntil,
+         Settings.ThenAction,
+         Settings.WaitMode,
+         {Settings.PresetTimes[0], Settings.PresetTimes[1], Settings.PresetTimes[2]}}};
     Plan = {};
     if (Keeper && Settings.ForgetCount == 0) Plan = PlanResume(kept, valid, WallClock(), rules);
 }

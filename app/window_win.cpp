@@ -504,19 +504,25 @@ LRESULT MainWindowOnMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-// The time-up action. A shutdown or restart first answers the time-up, stops the count and
-// clears the kept count, in memory and on disk: the next start must not run it again.
-LRESULT MainWindowOnAlarmAction()
+// Carries out `action` on `path`. A shutdown or restart first answers the time-up, stops the
+// count and clears the kept count, in memory and on disk: the next start must not run it again.
+LRESULT CarryOutAlarmAction(uint32_t action, const char* path)
 {
-    if (Settings.AlarmAction == 5 || Settings.AlarmAction == 6)
+    if (action == 5 || action == 6)
     {
         RunCountOperation([](uint32_t tick) { return AcknowledgeTimeUp() | StopCount(tick); });
         ForgetKeptCount();
     }
+    PerformAction(action, path);
+    return 0;
+}
+
+// The time-up action, as the settings say now.
+LRESULT MainWindowOnAlarmAction()
+{
     char path[600];
     CopyAlarmSoundPath(path);
-    PerformAlarmAction(path);
-    return 0;
+    return CarryOutAlarmAction(Settings.AlarmAction, path);
 }
 
 LRESULT MainWindowOnCommand(HWND window, WPARAM wParam, LPARAM lParam)
@@ -529,10 +535,12 @@ LRESULT MainWindowOnCommand(HWND window, WPARAM wParam, LPARAM lParam)
     case CmdStopCount:
     case CmdStartCount:
     case CmdAddTime: {
+        // 1 when it changed the count: a time-up window's "Add" stays open when nothing was added.
         const auto serial = static_cast<uint32_t>(lParam);
-        RunCountOperation(
-            [id, serial](uint32_t tick) { return ApplyCountCommand(id, tick, serial); });
-        return 0;
+        return RunCountOperation(
+                   [id, serial](uint32_t tick) { return ApplyCountCommand(id, tick, serial); }) != 0
+                   ? 1
+                   : 0;
     }
     case CmdReset: RunCountOperation(ResetCount); return 0;
     case CmdOptions: OpenOptions(window); return 0;
@@ -654,6 +662,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SHOWTRAYCOUNT: return MainWindowOnShowTrayCount(window);
     case WM_SETTINGCHANGE: return MainWindowOnSettingChange(window, wParam, lParam);
     case WM_SHOWSTRETCH: return MainWindowOnShowStretch(window, static_cast<uint32_t>(wParam));
+    case WM_DOASKEDACTION:
+        return CarryOutAlarmAction(static_cast<uint32_t>(wParam),
+                                   reinterpret_cast<const char*>(lParam));
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -80,9 +80,9 @@ void BuildContextMenu(const ContextMenuState& state, ContextMenuModel& menu)
     AddSubmenu(main, UiString(96), SubmenuDays);
     if (state.Running != 0) Add(main, CmdSync, UiString(124));
     Add(main, CmdReverse, UiString(DirectionLabel()));
-    // An endless count-up has no end to move.
+    // Greyed where it adds nothing: an endless count-up, the longest count, a question asked.
     FormatAddTimeLabel(menu.AddTimeLabel);
-    Add(main, CmdAddTime, menu.AddTimeLabel, false, !CountCanEnd());
+    Add(main, CmdAddTime, menu.AddTimeLabel, false, state.AddsTime == 0);
     if (Settings.LayeredAvailable != 0)
         Add(main, CmdTransparent, UiString(119), Settings.Transparent == 1);
     if (state.SoundPlaying != 0) Add(main, CmdStopSound, UiString(12));

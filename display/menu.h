@@ -49,6 +49,7 @@ struct ContextMenuState
     uint32_t WindowState; // 0 normal, 5 minimised, 10 in the tray
     uint32_t FullScreen;
     uint32_t SoundPlaying; // a sound player is open
+    uint32_t AddsTime;     // Add Time would add something now (AddTimeAdds)
 };
 
 struct ContextMenuModel

@@ -29,6 +29,9 @@ inline void ResetCountGlobals()
     FlashPhase = 0;
     AlarmRepeats = 0;
     ChooserOpen = 0;
+    LateQuestionsOpen = 0;
+    ClosedTimeUpPending = 0;
+    RepeatTimeUpOwed = 0;
     // The counting rules' own state: not waiting, nothing due to show.
     CountingThreadState fresh;
     BeginCounting(fresh);
@@ -78,15 +81,22 @@ struct ShellSim
         return last;
     }
 
-    // The GUI thread takes the posted commands in order.
+    // The GUI thread takes the posted commands in order, each as a count operation: the
+    // command, then everything kept in step with the count.
     void Deliver(const CountRequests& requests, uint32_t tick)
     {
+        // The action a question named is carried out before the posts.
+        if (requests.DoAskedAction != 0) ++askedActions;
         for (uint32_t i = 0; i < requests.PostCount; ++i)
         {
             posts.push_back(PostedCommand{tick, requests.Posts[i]});
-            TakeCountEffects(ApplyCountCommand(requests.Posts[i], tick, requests.PostSerials[i]));
+            deliveredEffects |= TakeCountEffects(
+                ApplyCountCommand(requests.Posts[i], tick, requests.PostSerials[i]));
+            deliveredEffects |= DerivedCountEffects(tick);
         }
     }
+    uint32_t deliveredEffects = 0; // what the delivered commands asked of the window
+    size_t askedActions = 0;       // actions a question's answer carried out
 
     // Passes at from, from + step ... up to from + duration (ticks wrap like GetTickCount).
     void Run(uint32_t from, uint32_t duration, uint32_t step)

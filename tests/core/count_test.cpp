@@ -19,10 +19,12 @@ TEST_F(CountTest, RunningTimeAddsUpAcrossStopsAndTheTickWrap)
                                           EffectCloseTimeUpWindows);
         EXPECT_EQ(Count.Running, 1u);
         EXPECT_EQ(ElapsedCount(t0 + 7000), 7000u);
+        // A stop shows where the count stopped, whatever a pass showed a moment before.
         EXPECT_EQ(StartStopCount(t0 + 10000), EffectStartLabel | EffectButtonVisibility |
                                                   EffectCloseSoundPlayer | EffectSystemMenu |
-                                                  EffectCloseTimeUpWindows);
+                                                  EffectCloseTimeUpWindows | EffectInvalidate);
         EXPECT_EQ(Count.Running, 0u);
+        EXPECT_STREQ(DisplayText, "10.0");
         // A stopped count stands still.
         EXPECT_EQ(ElapsedCount(t0 + 50000), 10000u);
         StartStopCount(t0 + 60000);
@@ -50,19 +52,19 @@ TEST_F(CountTest, StartStopChoosesByStateAndOperationsKeepToTheirState)
 
     // Called outside their state they change nothing: a second stop would turn the paused
     // count back into a tick.
-    const CountState stopped = {0, 0, 5000, 0, 300000, 0, 0, 0};
+    const CountState stopped = {0, 0, 5000, 0, 300000, 0, 0, 0, 0, 0};
     Count = stopped;
     EXPECT_EQ(StopCount(T0), 0u);
     EXPECT_EQ(AcknowledgeTimeUp(), 0u);
     EXPECT_EQ(std::memcmp(&Count, &stopped, sizeof Count), 0);
-    const CountState running = {1, 0, T0, 0, 300000, 0, 0, 0};
+    const CountState running = {1, 0, T0, 0, 300000, 0, 0, 0, 0, 0};
     Count = running;
     EXPECT_EQ(StartCount(T0 + 10), 0u);
     EXPECT_EQ(AcknowledgeTimeUp(), 0u);
     // A running count's Sync and Reset only show it anew.
     EXPECT_EQ(SyncCount(T0, 1, 1) | ResetCount(T0 + 5), EffectShowNow);
     EXPECT_EQ(Count.Running, 1u);
-    const CountState timeUp = {0, 1, 0, 0, 300000, 0, 0, 0};
+    const CountState timeUp = {0, 1, 0, 0, 300000, 0, 0, 0, 0, 0};
     Count = timeUp;
     EXPECT_EQ(StartCount(T0), 0u);
     EXPECT_EQ(StopCount(T0), 0u);

@@ -964,6 +964,26 @@ TEST_F(CountTest, TimeUpWindowAnswers)
     }
 }
 
+// Repeats a few seconds apart: each time-up overtakes the window of the one before, which is
+// withdrawn rather than left with a "Stop Repeat" that can no longer stop anything. Starts,
+// stops and acknowledgements overtake windows too; a pass that finds no time-up does not.
+TEST_F(CountTest, EachTimeUpOvertakesTheWindowsBeforeIt)
+{
+    Settings.ThenAction = 2;
+    Settings.ShowTimeUpWindow = 1;
+    StartCountdown(2500, T0);
+    ShellSim shell;
+    std::vector<uint32_t> closing;
+    for (uint32_t t = 0; t <= 8000; t += 50)
+        if ((shell.Pass(T0 + t).Effects & EffectCloseTimeUpWindows) != 0) closing.push_back(t);
+    EXPECT_EQ(closing, (std::vector<uint32_t>{2550, 5050, 7550}));
+    ASSERT_EQ(shell.windowSerials.size(), 3u);
+    EXPECT_EQ(shell.windowSerials[2], Count.Serial) << "the latest window answers";
+    // The first window's "Stop Repeat" came too late: it does nothing, and its window is gone.
+    const CountRequests late = TimeUpWindowClosed(TimeUpWindowSecond, 1, shell.windowSerials[0]);
+    EXPECT_EQ(late.PostCount, 0u);
+}
+
 struct LateAnswerCase
 {
     const char* name;

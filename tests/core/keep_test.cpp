@@ -1,5 +1,6 @@
 // A count that outlives the program: its bytes in the record, the start-up rule, and what the
 // count does once brought back.
+#include <array>
 #include <cstring>
 
 #include "app/keep.h"
@@ -59,140 +60,119 @@ TEST(KeptCount, TheBytesHoldACountOnlyWhenTheyAreWhole)
         EXPECT_EQ(b, 0);
 }
 
+// The settings the start-up rule reads: a set time and a time selection of 5 minutes, three
+// presets, what an end does and the action.
+ResumeRules Rules(uint32_t thenAction, uint32_t action, uint32_t until = 0, uint32_t waitMode = 0,
+                  uint32_t selected = 5 * Minute,
+                  std::array<uint32_t, 3> presets = {5 * Minute, 270 * Minute, 7 * Minute})
+{
+    return {0,
+            action,
+            5 * Minute,
+            selected,
+            {until, thenAction, waitMode, {presets[0], presets[1], presets[2]}}};
+}
+
+ResumeRules Overridden(ResumeRules rules)
+{
+    rules.Overridden = 1;
+    return rules;
+}
+
 struct ResumeCase
 {
     const char* what;
     KeptCount kept;
     bool valid;
     uint64_t now;
-    ResumeRules rules; // Overridden, WaitMode, ThenAction, AlarmAction
-    ResumePlan plan;   // Kind, Down, Endless, Target, Elapsed, Asks, DueAt
+    ResumeRules rules;
+    uint32_t kind, down = 0, target = 0, elapsed = 0, ends = 0, asks = 0;
+    uint64_t dueAt = 0;
+    uint32_t selected = 0; // the time selection the count is in
 };
 
-// The start-up rule: what comes back, whether it runs, and whether a passed end asks first.
+// The start-up rule: what comes back, where, whether it runs, and whether a passed end asks
+// first. A running count comes back where it would be had it run on while closed.
 TEST(KeptCount, TheStartUpRule)
 {
     constexpr uint32_t Beep = 1, RunFile = 4, Shutdown = 5, Restart = 6;
-    const uint64_t Hour = 3600000;
+    constexpr uint32_t Stop = 0, Reverse = 1, Repeat = 2, Next = 3;
+    const uint64_t Hour = 3600000, Day = 24 * Hour;
+    const uint32_t Five = 5 * Minute;
+    const KeptCount down = Kept(KeptRunning | KeptDown, Five, Start, Start);
     const ResumeCase cases[] = {
-        {"nothing kept", {}, false, Start, {0, 0, 0, Beep}, {ResumeNothing, 0, 0, 0, 0, 0, 0}},
-        {"a time on the command line drops the kept count",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 1000,
-         {1, 0, 0, Beep},
-         {ResumeNothing, 0, 0, 0, 0, 0, 0}},
-        {"stopped part-way: stopped at the same place",
-         Kept(KeptDown, 5 * Minute, 70000, Start),
-         true,
-         Start + 9 * Hour,
-         {0, 0, 0, Beep},
-         {ResumeStopped, 1, 0, 5 * Minute, 70000, 0, 0}},
-        {"counting up to a time, stopped part-way",
-         Kept(0, 5 * Minute, 70000, Start),
-         true,
-         Start + Hour,
-         {0, 0, 0, Beep},
-         {ResumeStopped, 0, 0, 5 * Minute, 70000, 0, 0}},
-        {"a time-up answered at exit: the set time, stopped",
-         Kept(KeptDown, 5 * Minute, 5 * Minute, Start),
-         true,
-         Start + Hour,
-         {0, 0, 0, Shutdown},
-         {ResumeAnswered, 1, 0, 5 * Minute, 0, 0, 0}},
+        {"nothing kept", {}, false, Start, Rules(Stop, Beep), ResumeNothing},
+        {"a time on the command line drops the kept count", down, true, Start + 1000,
+         Overridden(Rules(Stop, Beep)), ResumeNothing},
+        {"stopped part-way: stopped at the same place", Kept(KeptDown, Five, 70000, Start), true,
+         Start + 9 * Hour, Rules(Stop, Beep), ResumeStopped, 1, Five, 70000, 0, 0, 0, Five},
+        {"counting up to a time, stopped part-way", Kept(0, Five, 70000, Start), true, Start + Hour,
+         Rules(Stop, Beep), ResumeStopped, 0, Five, 70000, 0, 0, 0, Five},
+        {"a time-up answered at exit: the set time, stopped", Kept(KeptDown, Five, Five, Start),
+         true, Start + Hour, Rules(Stop, Shutdown), ResumeAnswered, 1, Five, 0, 0, 0, 0, Five},
         {"running, its end not passed: on at the place the clock gives",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start + 1000),
-         true,
-         Start + 2 * Minute,
-         {0, 0, 0, Shutdown},
-         {ResumeRunning, 1, 0, 5 * Minute, 2 * Minute, 0, 0}},
+         Kept(KeptRunning | KeptDown, Five, Start, Start + 1000), true, Start + 2 * Minute,
+         Rules(Stop, Shutdown), ResumeRunning, 1, Five, 2 * Minute, 0, 0, 0, Five},
         {"running, the clock set back behind the keeping: on from where it was kept",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start + Minute),
-         true,
-         Start - Hour,
-         {0, 0, 0, Beep},
-         {ResumeRunning, 1, 0, 5 * Minute, Minute, 0, 0}},
-        {"endless count-up: on from its start",
-         Kept(KeptRunning | KeptEndless, 0, Start, Start),
-         true,
-         Start + 30 * Hour,
-         {0, 0, 0, Beep},
-         {ResumeRunning, 0, 1, 0, 30 * 3600000u, 0, 0}},
-        {"ended while closed, a beep: a late time-up that goes ahead",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 5 * Minute + 1,
-         {0, 0, 0, Beep},
-         {ResumeLateTimeUp, 1, 0, 5 * Minute, 5 * Minute + 1, 0, Start + 5 * Minute}},
-        {"ended long ago, a shutdown: asks",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 50 * 24 * Hour,
-         {0, 0, 0, Shutdown},
-         {ResumeLateTimeUp, 1, 0, 5 * Minute, 5 * Minute + 1, 1, Start + 5 * Minute}},
-        {"ended a second ago, a restart: asks all the same",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 5 * Minute + 1000,
-         {0, 0, 0, Restart},
-         {ResumeLateTimeUp, 1, 0, 5 * Minute, 5 * Minute + 1, 1, Start + 5 * Minute}},
-        {"ended while closed, a file to run: asks",
-         Kept(KeptRunning, 5 * Minute, Start, Start),
-         true,
-         Start + Hour,
-         {0, 0, 0, RunFile},
-         {ResumeLateTimeUp, 0, 0, 5 * Minute, 5 * Minute + 1, 1, Start + 5 * Minute}},
-        {"repeating: the current period, one time-up due",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 17 * Minute,
-         {0, 0, 2, Beep},
-         {ResumeRunning, 1, 0, 5 * Minute, 7 * Minute, 0, Start + 15 * Minute}},
-        {"repeating past 2^32 ms: still one time-up",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 60 * 24 * Hour + 1000,
-         {0, 0, 2, Beep},
-         {ResumeRunning, 1, 0, 5 * Minute, 5 * Minute + 1000, 0, Start + 60 * 24 * Hour}},
-        {"Reverse, three ends passed: turned twice before the thread's time-up turns it once more",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 17 * Minute,
-         {0, 0, 1, Beep},
-         {ResumeRunning, 1, 0, 5 * Minute, 7 * Minute, 0, Start + 15 * Minute}},
-        {"Reverse, two ends passed: turned once already",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 12 * Minute,
-         {0, 0, 1, Beep},
-         {ResumeRunning, 0, 0, 5 * Minute, 7 * Minute, 0, Start + 10 * Minute}},
-        {"repeating with a shutdown: the latest end asks and the count waits there",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 17 * Minute,
-         {0, 0, 2, Shutdown},
-         {ResumeLateTimeUp, 1, 0, 5 * Minute, 5 * Minute + 1, 1, Start + 15 * Minute}},
-        {"When button pressed does not repeat on its own: a late time-up",
-         Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
-         true,
-         Start + 17 * Minute,
-         {0, 1, 2, Beep},
-         {ResumeLateTimeUp, 1, 0, 5 * Minute, 5 * Minute + 1, 0, Start + 5 * Minute}},
+         Kept(KeptRunning | KeptDown, Five, Start, Start + Minute), true, Start - Hour,
+         Rules(Stop, Beep), ResumeRunning, 1, Five, Minute, 0, 0, 0, Five},
+        {"endless count-up: on from its start", Kept(KeptRunning | KeptEndless, 0, Start, Start),
+         true, Start + 30 * Hour, Rules(Stop, Beep, 1), ResumeRunning, 0, 0, 30 * 3600000u, 0, 0, 0,
+         Five},
+        {"ended while closed, a beep: a late time-up that goes ahead", down, true, Start + Five + 1,
+         Rules(Stop, Beep), ResumeLateTimeUp, 1, Five, Five + 1, 0, 0, Start + Five, Five},
+        {"ended long ago, a shutdown: asks", down, true, Start + 50 * Day, Rules(Stop, Shutdown),
+         ResumeLateTimeUp, 1, Five, Five + 1, 0, 1, Start + Five, Five},
+        {"ended a second ago, a restart: asks all the same", down, true, Start + Five + 1000,
+         Rules(Stop, Restart), ResumeLateTimeUp, 1, Five, Five + 1, 0, 1, Start + Five, Five},
+        {"ended while closed, a file to run: asks", Kept(KeptRunning, Five, Start, Start), true,
+         Start + Hour, Rules(Stop, RunFile), ResumeLateTimeUp, 0, Five, Five + 1, 0, 1,
+         Start + Five, Five},
+        {"repeating: the current period, its time-up owed", down, true, Start + 17 * Minute,
+         Rules(Repeat, Beep), ResumeRunning, 1, Five, 2 * Minute, 1, 0, Start + 15 * Minute, Five},
+        {"repeating past 2^32 ms: still one time-up", down, true, Start + 60 * Day + 1000,
+         Rules(Repeat, Beep), ResumeRunning, 1, Five, 1000, 1, 0, Start + 60 * Day, Five},
+        {"Reverse up to a time, three ends passed: turned three times", down, true,
+         Start + 17 * Minute, Rules(Reverse, Beep), ResumeRunning, 0, Five, 2 * Minute, 1, 0,
+         Start + 15 * Minute, Five},
+        {"Reverse up to a time, two ends passed: turned twice", down, true, Start + 12 * Minute,
+         Rules(Reverse, Beep), ResumeRunning, 1, Five, 2 * Minute, 1, 0, Start + 10 * Minute, Five},
+        {"Reverse into an endless count-up: up for good from the first end", down, true,
+         Start + 17 * Minute, Rules(Reverse, Beep, 1), ResumeRunning, 0, Five, 12 * Minute, 1, 0,
+         Start + Five, Five},
+        {"Next Time through presets of different lengths",
+         Kept(KeptRunning | KeptDown, 4 * Minute, Start, Start), true, Start + 18 * Minute,
+         Rules(Next, Beep, 0, 0, 1, {3 * Minute, 4 * Minute, 6 * Minute}), ResumeRunning, 1,
+         6 * Minute, Minute, 1, 0, Start + 17 * Minute, 2},
+        {"Repeat after time was added: the set time from the second period on",
+         Kept(KeptRunning | KeptDown, 8 * Minute, Start, Start), true, Start + 15 * Minute,
+         Rules(Repeat, Beep), ResumeRunning, 1, Five, 2 * Minute, 1, 0, Start + 13 * Minute, Five},
+        {"Next Time reaching a preset too short to repeat: a late time-up at its end",
+         Kept(KeptRunning | KeptDown, 3 * Minute, Start, Start), true, Start + Hour,
+         Rules(Next, Beep, 0, 0, 0, {3 * Minute, 1500, 6 * Minute}), ResumeLateTimeUp, 1, 1500,
+         1501, 0, 0, Start + 3 * Minute + 1500, 1},
+        {"repeating with a shutdown: the first end asks and the count waits there", down, true,
+         Start + 17 * Minute, Rules(Repeat, Shutdown), ResumeLateTimeUp, 1, Five, Five + 1, 0, 1,
+         Start + Five, Five},
+        {"When button pressed does not repeat on its own: a late time-up", down, true,
+         Start + 17 * Minute, Rules(Repeat, Beep, 0, 1), ResumeLateTimeUp, 1, Five, Five + 1, 0, 0,
+         Start + Five, Five},
     };
     for (const ResumeCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         const ResumePlan plan = PlanResume(c.kept, c.valid, c.now, c.rules);
-        EXPECT_EQ(plan.Kind, c.plan.Kind);
-        if (c.plan.Kind == ResumeNothing) continue;
-        EXPECT_EQ(plan.Down, c.plan.Down);
-        EXPECT_EQ(plan.Endless, c.plan.Endless);
-        EXPECT_EQ(plan.Target, c.plan.Target);
-        EXPECT_EQ(plan.Elapsed, c.plan.Elapsed);
-        EXPECT_EQ(plan.Asks, c.plan.Asks);
-        if (c.plan.Kind == ResumeLateTimeUp || c.plan.DueAt != 0)
+        EXPECT_EQ(plan.Kind, c.kind);
+        if (c.kind == ResumeNothing) continue;
+        EXPECT_EQ(plan.Period.Down, c.down);
+        EXPECT_EQ(plan.Period.Target, c.target);
+        EXPECT_EQ(plan.Period.SelectedTime, c.selected);
+        EXPECT_EQ(plan.Elapsed, c.elapsed);
+        EXPECT_EQ(plan.Ends, c.ends);
+        EXPECT_EQ(plan.Asks, c.asks);
+        if (c.dueAt != 0)
         {
-            EXPECT_EQ(plan.DueAt, c.plan.DueAt);
+            EXPECT_EQ(plan.DueAt, c.dueAt);
         }
     }
 }
@@ -226,7 +206,7 @@ TEST_F(CountTest, ACountBroughtBackGivesOneTimeUpAtMostAndNeverAnActionUnasked)
         Settings.FlashDisplay = 0;
         Settings.ThenAction = c.thenAction;
         Settings.AlarmAction = c.action;
-        const ResumeRules rules = {0, 0, c.thenAction, c.action};
+        const ResumeRules rules = Rules(c.thenAction, c.action);
         const ResumePlan plan = PlanResume(Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start),
                                            true, Start + c.closedFor, rules);
         TakeCountEffects(ResumeCount(plan, T0));
@@ -253,25 +233,41 @@ TEST_F(CountTest, ACountBroughtBackGivesOneTimeUpAtMostAndNeverAnActionUnasked)
     }
 }
 
-// A sleep across several periods of a Reverse count leaves it in the direction that many ends
-// would have: one time-up, the count turned as often as ends passed.
-TEST_F(CountTest, ASleepAcrossReversePeriodsTurnsTheCountOncePerEnd)
+// A sleep across several periods of a Reverse count leaves it as that many ends would have:
+// one time-up, the count turned at each end while it counts up to its time, and counting up
+// for good from the first end when it counts up without end.
+TEST_F(CountTest, ASleepAcrossReversePeriodsTurnsTheCountAsItsEndsWould)
 {
-    for (const uint32_t periods : {1u, 2u, 3u})
-    {
-        SCOPED_TRACE(periods);
-        ResetCountGlobals();
-        Settings.ShowTimeUpWindow = 0;
-        Settings.ThenAction = 1;
-        Settings.SelectedTime = 60000;
-        StartCountdown(60000, T0);
-        ShellSim shell;
-        // Found a little into the period after `periods` ends.
-        shell.Pass(T0 + periods * 60000 + 1000);
-        EXPECT_EQ(shell.timeUpTicks.size(), 1u);
-        EXPECT_EQ(Settings.CountDirection, periods % 2 == 1 ? 0u : 1u);
-        EXPECT_EQ(ElapsedCount(T0 + periods * 60000 + 1000), 1000u);
-    }
+    constexpr uint32_t Period = 60000, Into = 1000;
+    for (const uint32_t until : {0u, 1u})
+        for (const uint32_t periods : {1u, 2u, 3u})
+        {
+            SCOPED_TRACE(testing::Message() << "until " << until << ", " << periods << " ends");
+            ResetCountGlobals();
+            Settings.ShowTimeUpWindow = 0;
+            Settings.ThenAction = 1;
+            Settings.CountUntil = until;
+            Settings.SelectedTime = Period;
+            StartCountdown(Period, T0);
+            ShellSim shell;
+            shell.Pass(T0);
+            // Found a little into the period after `periods` ends.
+            const uint32_t found = T0 + periods * Period + Into;
+            shell.Pass(found);
+            EXPECT_EQ(shell.timeUpTicks.size(), 1u);
+            EXPECT_EQ(Settings.CountUntil, until) << "the user's setting stays";
+            if (until == 0)
+            {
+                EXPECT_EQ(Settings.CountDirection, periods % 2 == 1 ? 0u : 1u);
+                EXPECT_EQ(ElapsedCount(found), Into);
+            }
+            else
+            {
+                EXPECT_EQ(Settings.CountDirection, 0u) << "up for good";
+                EXPECT_EQ(ElapsedCount(found), (periods - 1) * Period + Into);
+            }
+            EXPECT_EQ(Count.Running, 1u);
+        }
 }
 
 // What the keeping keeps: a running count by its wall-clock start, a stopped one by its
@@ -302,7 +298,7 @@ TEST_F(CountTest, WhatIsKeptAndWhenItChanges)
     const KeptCount timeUp = KeepCount(T0 + 9 * Minute, Start + 9 * Minute);
     EXPECT_EQ(timeUp.Flags, KeptDown);
     EXPECT_EQ(timeUp.Count, uint64_t{5 * Minute});
-    const ResumePlan plan = PlanResume(timeUp, true, Start + 99 * Minute, {0, 0, 0, 5});
+    const ResumePlan plan = PlanResume(timeUp, true, Start + 99 * Minute, Rules(0, 5));
     EXPECT_EQ(plan.Kind, ResumeAnswered) << "never a late time-up at the next start";
 }
 

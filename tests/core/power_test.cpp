@@ -289,7 +289,7 @@ TEST_F(PowerTest, AShutdownFoundAfterASleepWaitsForTheAnswer)
         std::vector<uint32_t> posts; // of the answer
         size_t shutdowns;            // in all
     } answers[] = {
-        {"Shut Down Now", TimeUpWindowFirst, {CmdAlarmAction, CmdAcknowledgeTimeUp}, 1},
+        {"Shut Down Now", TimeUpWindowFirst, {CmdAcknowledgeTimeUp}, 1},
         {"Cancel", TimeUpWindowSecond, {CmdAcknowledgeTimeUp}, 0},
         {"window never shown", TimeUpWindowNotShown, {}, 0},
     };
@@ -328,6 +328,7 @@ TEST_F(PowerTest, AShutdownFoundAfterASleepWaitsForTheAnswer)
             const CountRequests closed =
                 LateTimeUpClosed(answer.result, shell.windowSerials[0], answered);
             EXPECT_EQ(PostsOf(closed), answer.posts);
+            EXPECT_EQ(closed.DoAskedAction, answer.shutdowns);
             shell.Deliver(closed, answered);
             EXPECT_EQ(LateQuestionsOpen, 0u);
             EXPECT_EQ(Count.Running, 0u);
@@ -337,7 +338,8 @@ TEST_F(PowerTest, AShutdownFoundAfterASleepWaitsForTheAnswer)
             shell.Run(answered + 1000, 3 * Period, 1000);
             EXPECT_EQ(Count.Running, 0u);
             EXPECT_EQ(shell.timeUpTicks.size(), 1u);
-            EXPECT_EQ(shell.CountPosts(CmdAlarmAction), answer.shutdowns);
+            EXPECT_EQ(shell.CountPosts(CmdAlarmAction), 0u);
+            EXPECT_EQ(shell.askedActions, answer.shutdowns);
         }
 
     // A minute less late: it shuts down as always, and a repeating count runs on.
@@ -388,12 +390,13 @@ TEST_F(PowerTest, ACountStartedWhileAQuestionIsOpenAsksAtItsEndToo)
     EXPECT_EQ(Count.TimeIsUp, 0u);
     EXPECT_EQ(Count.Running, 0u);
     EXPECT_EQ(LateQuestionsOpen, 0u);
-    EXPECT_EQ(shell.CountPosts(CmdAlarmAction), 1u);
+    EXPECT_EQ(shell.CountPosts(CmdAlarmAction), 0u);
+    EXPECT_EQ(shell.askedActions, 1u);
 
     // With no question open, the same count ends on time as it always did.
     StartCount(found + 400000);
     shell.Pass(found + 400000 + 60001);
-    EXPECT_EQ(shell.CountPosts(CmdAlarmAction), 2u);
+    EXPECT_EQ(shell.CountPosts(CmdAlarmAction), 1u);
     EXPECT_EQ(Count.Running, 1u);
 }
 

@@ -22,6 +22,10 @@ enum Op : char
     Sync = 'Y', // with the wall clock at 58 s into its minute
     Add = 'A',
     Reset = 'Z',
+    Seconds = 'M', // another seconds mode, as the menu gives it
+    Options = 'N', // the options window closed: the count taken again, nothing changed
+    SetWarn = 'W', // the Times page stores `value` as the warning, the count not yet taken
+    SetDown = 'D', // the Actions page stores `value` as the direction, the same
 };
 
 struct Step
@@ -30,6 +34,7 @@ struct Step
     uint32_t at;     // ms after T0
     uint32_t inside; // in the stretch afterwards
     bool warns;      // this step is the crossing that warns
+    uint32_t value = 0;
 };
 
 struct StretchCase
@@ -56,8 +61,12 @@ uint32_t RunStep(ShellSim& shell, const Step& step)
     case Sync: effects = SyncCount(tick, 58, 0); break;
     case Add: effects = AddTime(tick, 0); break;
     case Reset: effects = ResetCount(tick); break;
+    case Seconds: effects = ChangeSecondsMode(Settings.SecondsMode == 1 ? 2 : 1); break;
+    case Options: break;
+    case SetWarn: Settings.WarnBefore = step.value; return 0;
+    case SetDown: Settings.CountDirection = step.value; return 0;
     }
-    return TakeCountEffects(effects) | StretchEffects(tick, false);
+    return TakeCountEffects(effects) | DerivedCountEffects(tick);
 }
 
 // Inside the stretch while the time left is at or below the warning and the count is longer
@@ -188,6 +197,62 @@ TEST_F(CountTest, TheLastStretchAndTheOneCrossingThatWarns)
           {Pass, 19000, 1, false},
           {Pass, 20001, 0, false},
           {Pass, 27000, 1, true}}},
+        {"a warning set longer than what is left: the colour, no warning",
+         1,
+         0,
+         600000,
+         0,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 300000, 0, false},
+          {SetWarn, 300010, 0, false, 360000},
+          {Pass, 300050, 1, false},
+          {Pass, 301000, 1, false}}},
+        {"the same, the options window taken before the next pass",
+         1,
+         0,
+         600000,
+         0,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 300000, 0, false},
+          {SetWarn, 300010, 0, false, 360000},
+          {Options, 300020, 1, false},
+          {Pass, 300050, 1, false}}},
+        {"an endless count-up turned into a countdown by the options: the colour, no warning",
+         0,
+         1,
+         10000,
+         3000,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 8000, 0, false},
+          {SetDown, 8010, 0, false, 1},
+          {Pass, 8050, 1, false},
+          {Pass, 9000, 1, false}}},
+        {"an operation just after the crossing warns in the pass's place",
+         1,
+         0,
+         10000,
+         3000,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 6990, 0, false},
+          {Seconds, 7010, 1, true},
+          {Pass, 7050, 1, false},
+          {Pass, 8000, 1, false}}},
+        {"a stop just after the crossing warns too: counting carried it there",
+         1,
+         0,
+         10000,
+         3000,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 6990, 0, false},
+          {Stop, 7010, 1, true},
+          {Pass, 8000, 1, false},
+          {Start, 9000, 1, false},
+          {Pass, 9500, 1, false}}},
     };
     for (const StretchCase& c : cases)
     {
@@ -252,6 +317,7 @@ TEST_F(CountTest, TheThreadWakesAtTheCrossingAndTheSoundCanBeQuiet)
         Settings.WarnQuiet = mute ? 0 : 1;
         StartCountdown(10000, T0);
         ShellSim shell;
+        shell.Pass(T0);
         const uint32_t effects = shell.Pass(T0 + 7000).Effects;
         EXPECT_NE(effects & EffectWarn, 0u);
         EXPECT_EQ(effects & EffectWarnSound, 0u);
@@ -294,6 +360,13 @@ TEST_F(CountTest, AddTimeMovesTheEndOrStartsTheCountAgainForTheStep)
          90000, 90000, true},
         {"a count up to a time at its final time-up: on from its end", 0, 0, 5 * Minute, 0, 0, 1, 0,
          Minute, 5 * Minute, true},
+        // A damaged step in the record never takes a count past the longest one.
+        {"a damaged step at a countdown's final time-up", 1, 0, 5 * Minute, 0, 0, 1, 0xFFFFFFFF,
+         LongestCount, LongestCount, true},
+        {"a damaged step on a running countdown", 1, 0, 5 * Minute, Minute, 1, 0, 0xFFFFFFFF,
+         LongestCount - Minute, LongestCount - Minute, true},
+        {"a count up to the longest count at its final time-up", 0, 0, LongestCount, 0, 0, 1, 0,
+         LongestCount, 0, false},
     };
     for (const AddCase& c : cases)
     {
@@ -308,13 +381,19 @@ TEST_F(CountTest, AddTimeMovesTheEndOrStartsTheCountAgainForTheStep)
         Count.Serial = 7;
         Count.Running = c.running;
         Count.StartTick = c.running != 0 ? T0 - c.counted : c.counted;
+        EXPECT_EQ(AddTimeAdds(0), c.changes) << "as the menu and the window's button say";
         const uint32_t effects = AddTime(T0, 0);
         TakeCountEffects(effects);
         EXPECT_EQ(effects != 0, c.changes);
         EXPECT_EQ(TimeLeft(T0), c.leftAfter);
         EXPECT_EQ(ShownValue(T0), c.shownAfter);
         EXPECT_EQ(Settings.SetTime, 5 * Minute);
-        if (c.timeIsUp != 0)
+        if (c.timeIsUp != 0 && !c.changes)
+        {
+            EXPECT_EQ(Count.TimeIsUp, 1u) << "the time-up still waits for its answer";
+            EXPECT_EQ(Count.Serial, 7u);
+        }
+        else if (c.timeIsUp != 0)
         {
             EXPECT_EQ(Count.TimeIsUp, 0u);
             EXPECT_EQ(Count.Running, 1u);
@@ -360,6 +439,43 @@ TEST_F(CountTest, AddTimeAtATimeUpAnswersOnlyThatTimeUp)
     EXPECT_EQ(AddTime(T0 + 3700000, 0), 0u);
     EXPECT_EQ(Count.TimeIsUp, 1u);
     EXPECT_EQ(Count.Running, 0u);
+    // Acknowledged elsewhere (Esc), the question stays open, and still nothing is added: not
+    // to the stopped count, nor to one started again meanwhile.
+    TakeCountEffects(StartStopCount(T0 + 3701000));
+    ASSERT_EQ(Count.TimeIsUp, 0u);
+    ASSERT_EQ(LateQuestionsOpen, 1u);
+    EXPECT_FALSE(AddTimeAdds(0));
+    EXPECT_EQ(AddTime(T0 + 3702000, 0), 0u);
+    EXPECT_EQ(TimeLeft(T0 + 3702000), 10000u);
+    TakeCountEffects(StartStopCount(T0 + 3703000));
+    ASSERT_EQ(Count.Running, 1u);
+    EXPECT_EQ(AddTime(T0 + 3704000, 0), 0u);
+    EXPECT_EQ(TimeLeft(T0 + 3704000), 9000u);
+    // Answered, the question is gone: Add Time adds again.
+    TakeCountEffects(
+        LateTimeUpClosed(TimeUpWindowSecond, asking.windowSerials[0], T0 + 3705000).Effects);
+    EXPECT_TRUE(AddTimeAdds(0));
+    EXPECT_NE(AddTime(T0 + 3706000, 0), 0u);
+    EXPECT_EQ(TimeLeft(T0 + 3706000), 67000u);
+}
+
+// At a final time-up, Reverse to an endless count-up leaves nothing to add: the window's "Add"
+// adds nothing, and the time-up still waits for its answer.
+TEST_F(CountTest, AddTimeAfterReverseMadeTheCountEndlessAddsNothing)
+{
+    Settings.ShowTimeUpWindow = 1;
+    Settings.CountUntil = 1;
+    StartCountdown(10000, T0);
+    ShellSim shell;
+    shell.Pass(T0 + 10001);
+    ASSERT_EQ(Count.TimeIsUp, 1u);
+    const uint32_t serial = shell.windowSerials[0];
+    EXPECT_TRUE(AddTimeAdds(serial));
+    TakeCountEffects(ReverseCount(T0 + 11000));
+    EXPECT_FALSE(AddTimeAdds(serial));
+    EXPECT_EQ(AddTime(T0 + 11000, serial), 0u);
+    EXPECT_EQ(Count.TimeIsUp, 1u);
+    EXPECT_EQ(Count.Serial, serial);
 }
 
 // The step as "Add" shows it, in the count's short form, and what is left as the warning says it.

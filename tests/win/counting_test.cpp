@@ -244,6 +244,51 @@ TEST(RealCount, TheTimeUpWindowsAddCountsTheStepAndEndsWithTheSameAction)
     EXPECT_EQ(Snapshot().target, 3000u) << "OK shows the set time again";
 }
 
+// "Add" where it can add nothing leaves the time-up window open, its sound and its time-up
+// waiting: a countdown that Reverse turned into an endless count-up at its time-up has no end to
+// move (the press finds the button disabled afterwards), and a count up to the longest count
+// shows its button disabled from the start.
+TEST(RealCount, AnAddThatCanAddNothingLeavesTheTimeUpWindowOpen)
+{
+    SettingsRecord record = Quiet();
+    record.CountUntil = 1;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=3 b g", SettingsImage(record)).empty());
+    const HWND window = FindTimeUpWindow(8000);
+    ASSERT_NE(window, nullptr);
+    const HWND add = GetDlgItem(window, 3);
+    EXPECT_TRUE(IsWindowEnabled(add));
+    Command(CmdReverse);
+    ASSERT_EQ(Snapshot().timeIsUp, 1u);
+    Press(window, 3);
+    EXPECT_TRUE(IsWindow(window)) << "nothing was added: the window stays";
+    EXPECT_FALSE(IsWindowEnabled(add));
+    EXPECT_EQ(Snapshot().timeIsUp, 1u) << "and its time-up waits for its answer";
+    Answer(window, 1);
+    EXPECT_EQ(Snapshot().timeIsUp, 0u);
+}
+
+TEST(RealCount, AtTheLongestCountTheTimeUpWindowsAddIsDisabled)
+{
+    SettingsRecord record = Quiet();
+    record.CountUntil = 0;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=4294967 f g", SettingsImage(record)).empty());
+    {
+        // The longest count, up to its end in a second and a half.
+        CountLockGuard lock;
+        ASSERT_EQ(Count.TargetTime, LongestCount);
+        Count.StartTick -= LongestCount - 1500;
+    }
+    WakeCountingThread();
+    const HWND window = FindTimeUpWindow(10000);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(DialogText(window, 3), "Add 1:00");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, 3)));
+    Press(window, 3);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(Snapshot().timeIsUp, 1u);
+    Answer(window, 1);
+}
+
 // Stopped and quiet, the counting thread rests: over two seconds it makes no pass at all,
 // fresh from the start-up, after a stop and after an acknowledged time-up alike.
 TEST(RealCount, StoppedCountingThreadMakesNoPasses)
@@ -367,11 +412,12 @@ TEST(RealCount, AutomaticRepeatRunsOnWithoutGaps)
     std::printf("periods seen %lu ms apart\n", second - first);
 }
 
-// A time-up window's answer never starts a count. Two automatic repeats 2.5 s apart have two
-// windows open at once (each closes itself after 3 s): "Stop Repeat" on both leaves the count
-// stopped.
-TEST(RealCount, StopRepeatOnTwoOpenWindowsLeavesTheCountStopped)
+// Automatic repeats 2.5 s apart, their windows made to stay until answered: each time-up closes
+// the window of the one before, whose "Stop Repeat" could no longer stop anything. "Stop
+// Repeat" on the window that stays stops the count, and a window's answer never starts one.
+TEST(RealCount, ALaterRepeatClosesTheWindowOfTheOneBefore)
 {
+    RepeatWindowSeconds = 600;
     SettingsRecord record = Quiet();
     record.ThenAction = 2; // Repeat
     record.SetTime = 2500;
@@ -389,10 +435,18 @@ TEST(RealCount, StopRepeatOnTwoOpenWindowsLeavesTheCountStopped)
         PumpMessagesFor(5);
     finder.join();
     ASSERT_NE(second, nullptr);
-    ASSERT_TRUE(IsWindow(first));
-    Answer(first, 2);
-    Answer(second, 2);
+    EXPECT_TRUE(PumpUntil([first] { return !IsWindow(first); }, 10000))
+        << "nobody answered it: the later time-up closed it";
+    // "Stop Repeat" on the window open now (on a slow machine a third time-up may have closed
+    // the second one in its turn).
+    HWND open = second;
+    for (int tries = 0; tries < 5 && open != nullptr && Snapshot().running != 0; ++tries)
+    {
+        Answer(open, 2);
+        open = Snapshot().running != 0 ? FindTimeUpWindow(6000) : nullptr;
+    }
     EXPECT_EQ(Snapshot().running, 0u);
+    RepeatWindowSeconds = 3;
 }
 
 // Waits until a time-up window has closed with nobody pressing its buttons, and its thread has

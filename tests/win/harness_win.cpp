@@ -289,18 +289,20 @@ Capture CaptureClient(HWND window, const char* name)
 
 std::string StartInTempFolder(const char* commandLine, const std::string& settingsImage)
 {
-    // Every test process keeps its own count: tests running side by side never share the
-    // keeper's mutex of the real program.
-    static char keeper[64];
-    std::snprintf(keeper, sizeof keeper, "Local\\Mivo.KeptCount.%lu", GetCurrentProcessId());
-    KeeperMutexName = keeper;
-    // And its own themes, missing (a dark taskbar) until a test sets them: the prefix's, and a
+    return StartInFolder(NewTempFolder(), commandLine, settingsImage);
+}
+
+std::string StartInFolder(const std::string& folder, const char* commandLine,
+                          const std::string& settingsImage)
+{
+    // Every test keeps its count in a folder of its own, and so with a keeper's mutex of its
+    // own: tests running side by side never stop each other's count from being kept.
+    // Its own themes, missing (a dark taskbar) until a test sets them: the prefix's, and a
     // test beside it changing them, never colour its tray digits.
     static char theme[64];
     std::snprintf(theme, sizeof theme, "Software\\Mivo tests\\Theme.%lu", GetCurrentProcessId());
     ThemeKey = theme;
     RegDeleteTreeA(HKEY_CURRENT_USER, ThemeKey);
-    const std::string folder = NewTempFolder();
     if (!settingsImage.empty()) WriteBytes(folder + "dMivo.dat", settingsImage);
     PinFolders(folder.c_str(), folder.c_str());
     if (!StartMivo(commandLine)) return {};
@@ -424,6 +426,17 @@ int DigitHeight(int fontHeight, const char* face)
     DeleteObject(font);
     DeleteDC(dc);
     return static_cast<int>(metrics.gmBlackBoxY);
+}
+
+bool WaitUntilEnabled(HWND control, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    while (IsWindow(control) && !IsWindowEnabled(control))
+    {
+        if (GetTickCount() - start >= milliseconds) return false;
+        Sleep(10);
+    }
+    return IsWindow(control) && IsWindowEnabled(control);
 }
 
 HWND MainWindowOf(DWORD process, DWORD milliseconds)

@@ -64,6 +64,9 @@ std::string DefaultSettingsImage();
 // when empty: a first run, which greets), then runs the whole start-up. Returns the folder.
 std::string StartInTempFolder(const char* commandLine = "Mivo.exe",
                               const std::string& settingsImage = DefaultSettingsImage());
+// The same in `folder`, a fresh folder the test made (NewTempFolder).
+std::string StartInFolder(const std::string& folder, const char* commandLine,
+                          const std::string& settingsImage);
 
 // The themes (ThemeKey: the apps' and the taskbar's, light or dark) as a test sets them in its
 // process's own key, after StartInTempFolder; the key goes with the test.
@@ -84,6 +87,9 @@ constexpr DWORD WindowPatience = 30000;
 HWND WaitForWindow(const char* title, DWORD milliseconds = WindowPatience, DWORD processId = 0);
 HWND WaitForWindow(const char* title, const std::function<bool(HWND)>& fits,
                    DWORD milliseconds = WindowPatience);
+// Waits, from a thread that owns no window, until `control` is enabled (a question's action,
+// disabled for its first second); false if it never is.
+bool WaitUntilEnabled(HWND control, DWORD milliseconds = WindowPatience);
 // A top-level window of process `processId`, visible or, with `hidden`, any, that `fits`.
 HWND WaitForWindowOf(DWORD processId, const std::function<bool(HWND)>& fits, bool hidden = false,
                      DWORD milliseconds = WindowPatience);

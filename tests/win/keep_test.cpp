@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "alarm/alarm_win.h"
@@ -67,9 +69,13 @@ struct Question
 };
 
 // A file to run whose time was up an hour ago, while the program was closed: it is not run;
-// the time-up window says when the time was up and asks; "Run Now" runs it, once.
+// the time-up window says when the time was up and asks; "Run Now" runs it, once. The answer
+// does what was asked: the action set to a shutdown while the question was open shuts nothing
+// down.
 TEST(KeptCount, AFileWhoseTimeCameWhileClosedRunsOnlyWhenTold)
 {
+    ExitWindowsProc = RecordExitWindows;
+    ExitCalls.clear();
     const std::string folder = NewTempFolder();
     const std::string marker = MarkerProgram(folder);
     ASSERT_FALSE(marker.empty());
@@ -88,6 +94,13 @@ TEST(KeptCount, AFileWhoseTimeCameWhileClosedRunsOnlyWhenTold)
         seen.message = WindowText(GetDlgItem(prompt, 1601));
         seen.first = WindowText(GetDlgItem(prompt, IDOK));
         seen.second = WindowText(GetDlgItem(prompt, IDCANCEL));
+        {
+            // The Actions page, while the question waits.
+            CountLockGuard lock;
+            Settings.AlarmAction = 5;
+            CopyText("C:\\elsewhere.exe", Settings.AlarmPath);
+        }
+        EXPECT_TRUE(WaitUntilEnabled(GetDlgItem(prompt, IDOK)));
         PostMessageA(prompt, WM_COMMAND, IDOK, 0);
     });
     EXPECT_FALSE(ranBeforeTheAnswer);
@@ -99,10 +112,12 @@ TEST(KeptCount, AFileWhoseTimeCameWhileClosedRunsOnlyWhenTold)
     PumpMessagesFor(1000);
     EXPECT_EQ(ReadBytes(folder + "marker.txt"), "ran") << "once";
     EXPECT_EQ(Locked(Count.TimeIsUp), 0u);
+    EXPECT_TRUE(ExitCalls.empty()) << "what was asked was a file to run";
 }
 
 // A shutdown whose time came while closed calls nothing until "Shut Down Now"; carried out, it
 // leaves no kept count behind, in memory or in the file, not even after the session's last save.
+// It shuts down although the action was set to a beep while the question was open.
 TEST(KeptCount, AShutdownFoundAtStartWaitsAndLeavesNoCountBehind)
 {
     SettingsRecord record = WithRunningCount(60000, 3600000);
@@ -118,6 +133,11 @@ TEST(KeptCount, AShutdownFoundAtStartWaitsAndLeavesNoCountBehind)
         Sleep(500);
         calledBeforeTheAnswer = !ExitCalls.empty();
         EXPECT_EQ(WindowText(GetDlgItem(prompt, IDOK)), "Shut Down Now");
+        {
+            CountLockGuard lock;
+            Settings.AlarmAction = 0;
+        }
+        EXPECT_TRUE(WaitUntilEnabled(GetDlgItem(prompt, IDOK)));
         PostMessageA(prompt, WM_COMMAND, IDOK, 0);
     });
     EXPECT_FALSE(calledBeforeTheAnswer);
@@ -178,18 +198,47 @@ TEST(KeptCount, ForgetCountKeepsNothing)
     EXPECT_FALSE(KeptInFile(folder, kept));
 }
 
-// A second copy, started while another holds the keeper's mutex: it resumes nothing, keeps
+// Holds the keeper's mutex of a folder from a thread of its own, as a keeper in another process
+// would: a mutex is its owner's again and again, so the test's own thread cannot stand in.
+struct OtherKeeper
+{
+    HANDLE mutex = nullptr;
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread owner;
+
+    explicit OtherKeeper(const std::string& folder)
+    {
+        char name[64];
+        KeeperMutexNameOf(folder.c_str(), name);
+        const HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        owner = std::thread([this, &name, taken] {
+            mutex = CreateMutexA(nullptr, TRUE, name);
+            SetEvent(taken);
+            WaitForSingleObject(release, INFINITE);
+            ReleaseMutex(mutex);
+        });
+        WaitForSingleObject(taken, INFINITE);
+        CloseHandle(taken);
+    }
+    ~OtherKeeper()
+    {
+        SetEvent(release);
+        owner.join();
+        if (mutex != nullptr) CloseHandle(mutex);
+        CloseHandle(release);
+    }
+};
+
+// A second copy, started while another owns the keeper's mutex: it resumes nothing, keeps
 // nothing of its own, and when it saves, the kept bytes are the file's as they are then, the
 // keeper's count, never its own.
 TEST(KeptCount, ASecondCopyLeavesTheKeepersCountAlone)
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "Local\\Mivo.KeptCount.%lu", GetCurrentProcessId());
-    const HANDLE keeper = CreateMutexA(nullptr, FALSE, name);
-    ASSERT_NE(keeper, nullptr);
-    const std::string folder =
-        StartInTempFolder("Mivo.exe", SettingsImage(WithRunningCount(600000, 60000)));
-    ASSERT_FALSE(folder.empty());
+    const std::string folder = NewTempFolder();
+    OtherKeeper keeper(folder);
+    ASSERT_NE(keeper.mutex, nullptr);
+    ASSERT_FALSE(
+        StartInFolder(folder, "Mivo.exe", SettingsImage(WithRunningCount(600000, 60000))).empty());
     EXPECT_EQ(Locked(Count.Running), 0u) << "not resumed";
 
     // The keeper writes a count of its own meanwhile.
@@ -202,7 +251,49 @@ TEST(KeptCount, ASecondCopyLeavesTheKeepersCountAlone)
     ASSERT_TRUE(KeptInFile(folder, kept));
     EXPECT_EQ(kept.Target, 900000u);
     EXPECT_EQ(std::memcmp(Settings.KeptBytes, theirs.KeptBytes, sizeof theirs.KeptBytes), 0);
-    CloseHandle(keeper);
+}
+
+// Copies in two folders each keep the count of their own settings file; the same folder named
+// in other letters is the same file, and the same keeper.
+TEST(KeptCount, EachDataFolderHasAKeeperOfItsOwn)
+{
+    char a[64], b[64], upper[64];
+    KeeperMutexNameOf("C:\\Users\\Ann\\Mivo\\", a);
+    KeeperMutexNameOf("C:\\Users\\Ann\\Timer\\", b);
+    KeeperMutexNameOf("c:\\users\\ANN\\mivo\\", upper);
+    EXPECT_STRNE(a, b);
+    EXPECT_STREQ(a, upper);
+    EXPECT_EQ(std::string(a).rfind("Local\\Mivo.KeptCount.", 0), 0u) << a;
+
+    // Another folder's keeper running: this copy keeps and resumes its own count.
+    const std::string elsewhere = NewTempFolder();
+    OtherKeeper other(elsewhere);
+    ASSERT_FALSE(
+        StartInTempFolder("Mivo.exe", SettingsImage(WithRunningCount(600000, 60000))).empty());
+    EXPECT_TRUE(PumpUntil([] { return Locked(Count.Running) != 0; })) << "resumed";
+}
+
+// A copy that cannot have the keeper's mutex at all (the name taken by another kind of object,
+// access refused) keeps nothing: it resumes nothing and never writes a count of its own.
+TEST(KeptCount, ACopyWithoutTheMutexKeepsNothing)
+{
+    const std::string folder = NewTempFolder();
+    char name[64];
+    KeeperMutexNameOf(folder.c_str(), name);
+    const HANDLE squatter = CreateEventA(nullptr, TRUE, FALSE, name);
+    ASSERT_NE(squatter, nullptr);
+    const SettingsRecord record = WithRunningCount(600000, 60000);
+    ASSERT_FALSE(StartInFolder(folder, "Mivo.exe", SettingsImage(record)).empty());
+    EXPECT_EQ(Locked(Count.Running), 0u) << "not resumed";
+    Command(CmdStartStop);
+    SaveWithKeptCount();
+    const std::string image = ReadBytes(folder + "dMivo.dat");
+    ASSERT_EQ(image.size(), SettingsFileSize);
+    EXPECT_EQ(std::memcmp(image.data() + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes),
+                          record.KeptBytes, sizeof record.KeptBytes),
+              0)
+        << "the file's kept bytes as they were";
+    CloseHandle(squatter);
 }
 
 // The file is written when the count changes, at most once a second (the last state is the
@@ -286,6 +377,8 @@ struct RealProgram
         record.ShowTimeUpWindow = 0;
         WriteBytes(folder + "dMivo.dat", SettingsImage(record));
     }
+    // Another copy of the same program, with the same settings file.
+    explicit RealProgram(const RealProgram& beside) : folder(beside.folder) {}
     ~RealProgram() { End(); }
 
     bool Start(const char* arguments)
@@ -348,6 +441,39 @@ TEST(KeptCountRealProgram, ACountEndedWithItsProcessRunsOnWhereTheClockSays)
     second = ClockValue(mivo.window);
     EXPECT_LT(Milliseconds(second), Milliseconds(first)) << "still running";
     mivo.Close();
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+// The keeper counting, a second copy started beside it, the keeper closed: a copy started then
+// resumes the keeper's count, whatever still runs beside it.
+TEST(KeptCountRealProgram, ACopyStartedAfterTheKeeperClosedResumesItsCount)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    RealProgram keeper;
+    ASSERT_TRUE(keeper.Start(" /m=2 b g"));
+    KeptCount kept;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return KeptInFile(keeper.folder, kept) && (kept.Flags & KeptRunning) != 0; }, 20000));
+    RealProgram second(keeper);
+    ASSERT_TRUE(second.Start(""));
+    EXPECT_EQ(ClockValue(second.window), L"02:00.0") << "the second copy resumes nothing";
+    keeper.Close();
+
+    RealProgram next(keeper);
+    ASSERT_TRUE(next.Start(""));
+    std::wstring first;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            first = ClockValue(next.window);
+            return Milliseconds(first) != 0 && Milliseconds(first) < 119000;
+        },
+        20000))
+        << std::string(first.begin(), first.end());
+    EXPECT_TRUE(PumpUntil(
+        [&] { return Milliseconds(ClockValue(next.window)) < Milliseconds(first); }, 20000))
+        << "running";
+    next.Close();
+    second.Close();
     if (SUCCEEDED(com)) CoUninitialize();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alarm/alarm_win.h"
+#include "alarm/prompt_win.h"
 #include "app/app_win.h"
 #include "app/commands.h"
 #include "app/count.h"
@@ -263,13 +264,23 @@ BOOL WINAPI RecordExitWindows(UINT flags, DWORD)
     return TRUE;
 }
 
+// How the user answers the question.
+enum Answer
+{
+    ClickAction,             // a click on the action's button once it can be pressed
+    ClickCancel,             // a click on "Cancel"
+    PressEnter,              // Enter as the question appears: "Cancel" is the default
+    PressSpace,              // Space: "Cancel" has the focus
+    ClickActionEarlyThenEsc, // a click on the action while its guard lasts, then Esc
+};
+
 struct LateCase
 {
     uint32_t action;
     uint32_t thenAction;
     const char* first; // the first button's caption
-    int button;        // the one pressed
-    bool escFirst;     // Esc on the main window while it asks: the question stays
+    Answer answer;
+    bool escFirst; // Esc on the main window while it asks: the question stays
     size_t exits;
 };
 
@@ -282,6 +293,9 @@ void ExpectALateTimeUpAsks(const LateCase& c)
     ExitWindowsProc = RecordExitWindows;
     ExitCalls.clear();
     RecordPowerCalls();
+    // A click meant for something else, on its way as the question appears, comes before its
+    // guard is over however slow the machine.
+    if (c.answer == ClickActionEarlyThenEsc) PromptGuardMilliseconds = 600000;
     Command(CmdStartStop);
     {
         // The count started 70 s before its 3 s were up, and the thread slept through it.
@@ -289,7 +303,8 @@ void ExpectALateTimeUpAsks(const LateCase& c)
         Count.StartTick -= 70000;
     }
     std::string message, firstCaption, secondCaption, sequence;
-    bool waits = false, stays = true;
+    bool waits = false, stays = false, answered = false, guarded = false, cancelFocused = false;
+    size_t exitsBeforeTheAnswer = 99;
     AsUser([&] {
         WakeCountingThread();
         const HWND prompt = WaitForWindow("Mivo 1.9", 10000);
@@ -301,28 +316,86 @@ void ExpectALateTimeUpAsks(const LateCase& c)
             CountLockGuard lock;
             waits = Count.Running == 0 && Count.TimeIsUp != 0;
         }
+        GUITHREADINFO focus = {};
+        focus.cbSize = sizeof focus;
+        GetGUIThreadInfo(GetWindowThreadProcessId(prompt, nullptr), &focus);
+        cancelFocused = focus.hwndFocus == GetDlgItem(prompt, IDCANCEL) &&
+                        LOWORD(SendMessageA(prompt, DM_GETDEFID, 0, 0)) == IDCANCEL;
         if (c.escFirst)
         {
             PostMessageA(MainWindow, WM_COMMAND, CmdStartStop, 0);
             const DWORD start = GetTickCount();
-            while (GetTickCount() - start < 10000)
+            bool acknowledged = false;
+            while (!acknowledged && GetTickCount() - start < 10000)
             {
                 CountLockGuard lock;
-                if (Count.TimeIsUp == 0) break;
+                acknowledged = Count.TimeIsUp == 0;
             }
-            // Give a wrongly closing question every chance to go.
-            Sleep(500);
-            stays = IsWindow(prompt) != FALSE;
+            EXPECT_TRUE(acknowledged);
+            // The window's thread is done with the command that acknowledged (a message sent
+            // to it waits until it looks for messages again): a withdrawal of the question,
+            // had there been one, is on its way. Sent messages go before posted ones, so the
+            // question's thread has taken it by the second of two.
+            SendMessageA(MainWindow, WM_NULL, 0, 0);
+            SendMessageA(prompt, WM_NULL, 0, 0);
+            SendMessageA(prompt, WM_NULL, 0, 0);
         }
-        PostMessageA(prompt, WM_COMMAND, c.button, 0);
+        stays = IsWindow(prompt) != FALSE;
+        const HWND action = GetDlgItem(prompt, IDOK);
+        const HWND cancel = GetDlgItem(prompt, IDCANCEL);
+        const UINT scan = MapVirtualKeyA(VK_RETURN, 0);
+        switch (c.answer)
+        {
+        case ClickAction: {
+            const DWORD start = GetTickCount();
+            while (!IsWindowEnabled(action) && GetTickCount() - start < 10000)
+                Sleep(10);
+            exitsBeforeTheAnswer = ExitCalls.size();
+            answered = PostMessageA(action, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)) &&
+                       PostMessageA(action, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            break;
+        }
+        case ClickCancel:
+            exitsBeforeTheAnswer = ExitCalls.size();
+            answered = PostMessageA(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)) &&
+                       PostMessageA(cancel, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            break;
+        case PressEnter:
+        case PressSpace: {
+            const WPARAM key = c.answer == PressEnter ? VK_RETURN : VK_SPACE;
+            const UINT code = MapVirtualKeyA(static_cast<UINT>(key), 0);
+            exitsBeforeTheAnswer = ExitCalls.size();
+            answered = PostMessageA(focus.hwndFocus, WM_KEYDOWN, key, 1 | code << 16) &&
+                       PostMessageA(focus.hwndFocus, WM_KEYUP, key, 1 | code << 16 | 0xC0000000u);
+            break;
+        }
+        case ClickActionEarlyThenEsc:
+            guarded = !IsWindowEnabled(action);
+            SendMessageA(action, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            SendMessageA(action, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            SendMessageA(prompt, WM_COMMAND, IDOK, 0); // a command already on its way
+            guarded = guarded && IsWindow(prompt);
+            exitsBeforeTheAnswer = ExitCalls.size();
+            answered = PostMessageA(cancel, WM_KEYDOWN, VK_ESCAPE, 1 | scan << 16) &&
+                       PostMessageA(cancel, WM_KEYUP, VK_ESCAPE, 1 | scan << 16 | 0xC0000000u);
+            break;
+        }
     });
+    PromptGuardMilliseconds = 1000;
     EXPECT_EQ(message.rfind("Time was up at ", 0), 0u) << message;
     EXPECT_NE(message.find(" while the computer slept."), std::string::npos) << message;
     EXPECT_GT(message.size(), std::string("Time was up at  while the computer slept.").size());
     EXPECT_EQ(firstCaption, c.first);
     EXPECT_EQ(secondCaption, "Cancel");
+    EXPECT_TRUE(cancelFocused) << "Cancel has the focus and is the default";
     EXPECT_TRUE(waits) << "the count waits at its end while it asks";
     EXPECT_TRUE(stays) << "a question before a shutdown waits for its answer";
+    EXPECT_TRUE(answered) << "the answer reached the open question";
+    EXPECT_EQ(exitsBeforeTheAnswer, 0u) << "nothing ends the session before the answer";
+    if (c.answer == ClickActionEarlyThenEsc)
+    {
+        EXPECT_TRUE(guarded) << "the click on the action, inside its guard, did nothing";
+    }
     EXPECT_TRUE(PumpUntil([] { return TimeUpAnswersCarried != 0; }));
     PumpMessages();
     EXPECT_EQ(ExitCalls.size(), c.exits);
@@ -338,27 +411,43 @@ void ExpectALateTimeUpAsks(const LateCase& c)
 
 TEST(Power, ALateShutdownAsksAndShutsDownOnlyWhenTold)
 {
-    ExpectALateTimeUpAsks({5, 0, "Shut Down Now", IDOK, false, 1});
+    ExpectALateTimeUpAsks({5, 0, "Shut Down Now", ClickAction, false, 1});
 }
 
 TEST(Power, ALateShutdownCancelledDoesNothing)
 {
-    ExpectALateTimeUpAsks({5, 0, "Shut Down Now", IDCANCEL, false, 0});
+    ExpectALateTimeUpAsks({5, 0, "Shut Down Now", ClickCancel, false, 0});
 }
 
 TEST(Power, ALateRestartAsksToRestart)
 {
-    ExpectALateTimeUpAsks({6, 0, "Restart Now", IDOK, false, 1});
+    ExpectALateTimeUpAsks({6, 0, "Restart Now", ClickAction, false, 1});
 }
 
 TEST(Power, ALateRepeatingShutdownWaitsAndCancelStopsIt)
 {
-    ExpectALateTimeUpAsks({5, 2, "Shut Down Now", IDCANCEL, false, 0});
+    ExpectALateTimeUpAsks({5, 2, "Shut Down Now", ClickCancel, false, 0});
 }
 
 TEST(Power, ALateQuestionStaysWhenTheTimeUpIsAcknowledgedElsewhere)
 {
-    ExpectALateTimeUpAsks({6, 1, "Restart Now", IDOK, true, 1});
+    ExpectALateTimeUpAsks({6, 1, "Restart Now", ClickAction, true, 1});
+}
+
+// Keys pressed as the question appears, meant for something else, decline it.
+TEST(Power, EnterAsALateShutdownAppearsCancelsIt)
+{
+    ExpectALateTimeUpAsks({5, 0, "Shut Down Now", PressEnter, false, 0});
+}
+
+TEST(Power, SpaceAsALateShutdownAppearsCancelsIt)
+{
+    ExpectALateTimeUpAsks({5, 0, "Shut Down Now", PressSpace, false, 0});
+}
+
+TEST(Power, AClickOnALateShutdownBeforeItsGuardIsOverDoesNothing)
+{
+    ExpectALateTimeUpAsks({5, 0, "Shut Down Now", ClickActionEarlyThenEsc, false, 0});
 }
 
 } // namespace

@@ -421,6 +421,157 @@ TEST(Prompt, KeysAnswerIt)
     }
 }
 
+// A click on button `id` handled before this returns: the button's own messages are sent, not
+// posted, so what the click does (or does not do) has been done.
+void SendClick(HWND dialog, int id)
+{
+    const HWND button = GetDlgItem(dialog, id);
+    RECT r;
+    GetClientRect(button, &r);
+    const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageA(button, WM_LBUTTONUP, 0, middle);
+}
+
+// Restores the guard's second when a test has made it last.
+struct GuardLasting
+{
+    explicit GuardLasting(UINT milliseconds) { PromptGuardMilliseconds = milliseconds; }
+    ~GuardLasting() { PromptGuardMilliseconds = 1000; }
+};
+
+// A question before an action that cannot be undone: "Cancel" has the focus and is the default,
+// so Enter, Space and Esc decline it; the action's button is disabled while the guard lasts
+// (made to last for the test, however slow the machine), so a click or a command on its way
+// does nothing. Once the guard is over the button works, and Enter still declines.
+TEST(Prompt, AGuardedQuestionDeclinesUntilItsActionIsPlain)
+{
+    struct GuardCase
+    {
+        const char* name;
+        WPARAM key;      // pressed once the click, if any, has been handled
+        bool clickFirst; // a click on the action's button before the key
+    };
+    const GuardCase cases[] = {
+        {"Enter", VK_RETURN, false},
+        {"Space", VK_SPACE, false},
+        {"Esc", VK_ESCAPE, false},
+        {"a click on the action, then Enter", VK_RETURN, true},
+    };
+    for (const GuardCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GuardLasting guard(600000);
+        TestThreads threads;
+        PromptOnThread prompt;
+        prompt.Request = Request("Shut down?", "Shut Down Now", "Cancel");
+        prompt.Request.Guarded = 1;
+        const DWORD thread = threads.Start(prompt);
+        const HWND dialog = WaitForPrompt(thread);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(FocusOf(dialog), GetDlgItem(dialog, IDCANCEL));
+        EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDCANCEL);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        if (c.clickFirst)
+        {
+            SendClick(dialog, IDOK);
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0); // a command already on its way
+            EXPECT_TRUE(IsWindowVisible(dialog)) << "the action waits for its guard";
+        }
+        PressKey(dialog, c.key);
+        ASSERT_TRUE(threads.Wait(thread));
+        EXPECT_EQ(prompt.Result, PromptSecond);
+    }
+
+    // The guard of a second: then Enter still declines, and the action's button acts.
+    for (const bool click : {false, true})
+    {
+        SCOPED_TRACE(click ? "a click after the guard" : "Enter after the guard");
+        TestThreads threads;
+        PromptOnThread prompt;
+        prompt.Request = Request("Shut down?", "Shut Down Now", "Cancel");
+        prompt.Request.Guarded = 1;
+        const DWORD thread = threads.Start(prompt);
+        const HWND dialog = WaitForPrompt(thread);
+        ASSERT_NE(dialog, nullptr);
+        const HWND action = GetDlgItem(dialog, IDOK);
+        const DWORD start = GetTickCount();
+        while (!IsWindowEnabled(action) && GetTickCount() - start < Patience)
+            PumpMessagesFor(10);
+        ASSERT_TRUE(IsWindowEnabled(action));
+        if (click)
+            ClickButton(dialog, IDOK);
+        else
+            PressKey(dialog, VK_RETURN);
+        ASSERT_TRUE(threads.Wait(thread));
+        EXPECT_EQ(prompt.Result, click ? PromptFirst : PromptSecond);
+    }
+}
+
+bool PressAdds;
+UINT_PTR PressedWith;
+bool PressThird(UINT_PTR context)
+{
+    PressedWith = context;
+    return PressAdds;
+}
+
+// The third button asks its caller first: a press that could do nothing leaves the prompt open
+// with the button disabled (and the focus on the first button); one that acts closes it. A
+// button shown disabled cannot be pressed at all.
+TEST(Prompt, AThirdButtonThatCanDoNothingLeavesThePromptOpen)
+{
+    for (const bool adds : {false, true})
+    {
+        SCOPED_TRACE(adds ? "it acts" : "it can do nothing");
+        PressAdds = adds;
+        PressedWith = 0;
+        TestThreads threads;
+        PromptOnThread prompt;
+        prompt.Request = Request("Time is up!", "OK", "Stop");
+        prompt.Request.ThirdCaption = "Add 1:00";
+        prompt.Request.ThirdPressed = PressThird;
+        prompt.Request.ThirdContext = 42;
+        const DWORD thread = threads.Start(prompt);
+        const HWND dialog = WaitForPrompt(thread);
+        ASSERT_NE(dialog, nullptr);
+        const HWND third = GetDlgItem(dialog, IDC_PROMPT_THIRD);
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(third), TRUE);
+        SendClick(dialog, IDC_PROMPT_THIRD);
+        EXPECT_EQ(PressedWith, 42u);
+        if (adds)
+        {
+            ASSERT_TRUE(threads.Wait(thread));
+            EXPECT_EQ(prompt.Result, PromptThird);
+            continue;
+        }
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_FALSE(IsWindowEnabled(third));
+        EXPECT_EQ(FocusOf(dialog), GetDlgItem(dialog, IDOK));
+        PressKey(dialog, VK_ESCAPE);
+        ASSERT_TRUE(threads.Wait(thread));
+        EXPECT_EQ(prompt.Result, PromptSecond);
+    }
+
+    PressedWith = 0;
+    TestThreads threads;
+    PromptOnThread prompt;
+    prompt.Request = Request("Time is up!", "OK", "Stop");
+    prompt.Request.ThirdCaption = "Add 1:00";
+    prompt.Request.ThirdPressed = PressThird;
+    prompt.Request.ThirdEnabled = 0;
+    const DWORD thread = threads.Start(prompt);
+    const HWND dialog = WaitForPrompt(thread);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_PROMPT_THIRD)));
+    SendClick(dialog, IDC_PROMPT_THIRD);
+    SendMessageA(dialog, WM_COMMAND, IDC_PROMPT_THIRD, 0);
+    EXPECT_EQ(PressedWith, 0u) << "a disabled button is not pressed";
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    PressKey(dialog, VK_ESCAPE);
+    ASSERT_TRUE(threads.Wait(thread));
+}
+
 // Pressing a button with the mouse, and the commands the prompt has no use for.
 TEST(Prompt, ButtonsAnswerIt)
 {

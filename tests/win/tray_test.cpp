@@ -30,16 +30,23 @@ struct TrayCall
     DWORD Action;
     NOTIFYICONDATAA Record;
     BOOL Answer;
+    std::string Text; // what its icon shows, read as it was sent (ReadIconText)
+    uint32_t Made;    // the icons made for the count by then
 };
 std::vector<TrayCall> TrayCalls;
 // The calls that change the icon alone, as the count in the tray makes them, kept apart.
 std::vector<TrayCall> IconCalls;
+// Reads the text an icon shows while it is still alive (the program destroys an icon once the
+// next one is sent); null: not read.
+std::string (*ReadIconText)(HICON icon) = nullptr;
 
 BOOL WINAPI RecordTrayCall(DWORD action, NOTIFYICONDATAA* record)
 {
-    TrayCall call = {action, {}, FALSE};
+    TrayCall call = {action, {}, FALSE, {}, TrayIconsMade};
     // Only the 488 bytes the program describes are its record.
     memcpy(&call.Record, record, record->cbSize <= sizeof call.Record ? record->cbSize : 0);
+    if (ReadIconText != nullptr && (record->uFlags & NIF_ICON) != 0)
+        call.Text = ReadIconText(record->hIcon);
     call.Answer = Shell_NotifyIconA(action, record);
     (action == NIM_MODIFY && record->uFlags == NIF_ICON ? IconCalls : TrayCalls).push_back(call);
     return call.Answer;
@@ -339,6 +346,18 @@ std::string TrayTextNow()
     return TrayCountNow(GetTickCount()).Text;
 }
 
+// The texts a fresh 62-second countdown shows in the tray, in order: its minutes (white), then
+// the seconds of its last minute (orange).
+const std::vector<std::string> CountdownTexts = {"2", "60", "59", "58"};
+
+std::string CountdownTextOf(HICON icon)
+{
+    for (const std::string& text : CountdownTexts)
+        if (IconShows(icon, text.c_str(), text == "2" ? 0xFFFFFF : 0xFF8000, 255).empty())
+            return text;
+    return "(none of them)";
+}
+
 // A countdown minimised to the tray: the icon shows the digits the rule gives, white (no theme
 // value under Wine: a dark taskbar), the seconds of its last minute in orange; a stopped count
 // half as opaque. An icon is made only when the text changes, none for a hover, whose refresh
@@ -351,48 +370,47 @@ TEST(TrayIcon, TheIconShowsTheCountAndIsMadeOnlyWhenItsTextChanges)
     record.ShowTimeUpWindow = 0;
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=62 b g", SettingsImage(record)).empty());
     ShellNotifyIconProc = RecordTrayCall;
+    ReadIconText = CountdownTextOf;
     ASSERT_TRUE(PumpUntil([] {
         CountLockGuard lock;
         return Count.Running != 0;
     }));
     const uint32_t madeBefore = TrayIconsMade;
     MinimiseToTheTray();
-    // The icon goes in with the count it shows.
+    // The icon goes in with the count it shows: "2" for a fresh 62-second count (a loaded
+    // machine may have taken it below a minute already).
     ASSERT_FALSE(TrayCalls.empty());
-    EXPECT_EQ(TrayCalls.back().Action, static_cast<DWORD>(NIM_ADD));
-    EXPECT_EQ(TrayCalls.back().Record.hIcon, TrayIconShown());
-    EXPECT_NE(TrayIconShown(), SmallIcon);
-    EXPECT_TRUE(IconCalls.empty());
-    // A fresh 62-second count shows "2" (a loaded machine may have taken it below a minute).
-    const std::vector<std::string> all = {"2", "60", "59", "58"};
-    const std::string first = TrayTextNow();
-    const auto from = std::find(all.begin(), all.end(), first);
-    ASSERT_NE(from, all.end()) << first;
-    if (first == "2")
-    {
-        EXPECT_EQ(IconShows(TrayIconShown(), "2", 0xFFFFFF, 255), "");
-    }
-    EXPECT_EQ(TrayIconsMade, madeBefore + 1);
+    EXPECT_EQ(TrayCalls[0].Action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_NE(TrayCalls[0].Record.hIcon, SmallIcon);
+    const std::string first = TrayCalls[0].Text;
+    const auto from = std::find(CountdownTexts.begin(), CountdownTexts.end(), first);
+    ASSERT_NE(from, CountdownTexts.end()) << first;
 
-    // A hover: no icon made, and the tip's refresh sends the count's icon.
-    Notify(0, WM_MOUSEMOVE);
-    EXPECT_EQ(TrayIconsMade, madeBefore + 1);
+    // A hover (handled at once, nothing else in between): no icon made, and the tip's refresh
+    // sends the count's icon.
+    const uint32_t madeAtHover = TrayIconsMade;
+    SendMessageA(MainWindow, WM_TRAYNOTIFY, 0, WM_MOUSEMOVE);
+    EXPECT_EQ(TrayIconsMade, madeAtHover);
     EXPECT_EQ(TrayCalls.back().Record.hIcon, TrayIconShown());
 
-    // To the seconds of the last minute: one icon per text.
+    // To the seconds of the last minute: one icon per text, each sent as it was made.
+    const auto reached = [] {
+        return std::find_if(IconCalls.begin(), IconCalls.end(),
+                            [](const TrayCall& call) { return call.Text == "58"; });
+    };
+    EXPECT_TRUE(PumpUntil([&] { return reached() != IconCalls.end(); }, 10000));
     std::vector<std::string> texts = {first};
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            const std::string now = TrayTextNow();
-            if (now != texts.back()) texts.push_back(now);
-            return now == "58";
-        },
-        10000));
-    PumpMessagesFor(100);
-    const std::vector<std::string> expected(from, all.end());
+    uint32_t made = TrayCalls[0].Made;
+    for (auto call = IconCalls.begin(); call != IconCalls.end(); ++call)
+    {
+        texts.push_back(call->Text);
+        made = call->Made;
+        if (call->Text == "58") break;
+    }
+    const std::vector<std::string> expected(from, CountdownTexts.end());
     EXPECT_EQ(texts, expected);
-    EXPECT_EQ(TrayIconsMade, madeBefore + expected.size()) << "one icon for each text";
-    EXPECT_EQ(IconCalls.size(), expected.size() - 1) << "each new text, the first at the add";
+    EXPECT_EQ(made, madeBefore + expected.size()) << "one icon for each text";
+    ReadIconText = nullptr;
     // Each drawn as the rule says: the icon follows the text within a pass.
     EXPECT_TRUE(PumpUntil([] {
         return IconShows(TrayIconShown(), TrayTextNow().c_str(), 0xFF8000, 255).empty();
