@@ -60,6 +60,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // calling into a window.
 void LockCount();
 void UnlockCount();
+// The threads blocked in LockCount now, by id (0 an empty slot), so that a test holding the lock
+// can tell when another thread has come to wait for it instead of guessing how long that takes.
+// A thread writes itself here only when another holds the lock; one slot each, so that a second
+// waiter never hides the first.
+constexpr uint32_t CountLockWaiterSlots = 4;
+extern volatile LONG CountLockWaiters[CountLockWaiterSlots];
 
 struct CountLockGuard
 {

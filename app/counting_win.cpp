@@ -15,6 +15,7 @@
 
 volatile LONG TimeUpAnswersCarried;
 uint32_t RepeatWindowSeconds = 3;
+volatile LONG CountLockWaiters[CountLockWaiterSlots];
 
 namespace
 {
@@ -326,7 +327,18 @@ DWORD WINAPI CountingThread(LPVOID)
 void LockCount()
 {
     InitOnceExecuteOnce(&CountLockOnce, InitCountLock, nullptr, nullptr);
+    // The free lock costs what EnterCriticalSection would; only a thread that has to wait says so.
+    if (TryEnterCriticalSection(&CountLockSection)) return;
+    const LONG self = static_cast<LONG>(GetCurrentThreadId());
+    volatile LONG* slot = nullptr;
+    for (volatile LONG& entry : CountLockWaiters)
+        if (InterlockedCompareExchange(&entry, self, 0) == 0)
+        {
+            slot = &entry;
+            break;
+        }
     EnterCriticalSection(&CountLockSection);
+    if (slot != nullptr) InterlockedCompareExchange(slot, 0, self);
 }
 
 void UnlockCount()

@@ -105,6 +105,49 @@ TEST(HotKeys, HoldersIdsAndCommands)
                                           HotKeyWord(Enter, Control | Shift), 0, 0};
     EXPECT_EQ(HotKeyHolder(differ, HotKeyStartStop), HotKeyCount) << "Shift makes another key";
 
+    // Add Time, the last action, holds a key and has its key held like any other.
+    const struct
+    {
+        const char* what;
+        uint32_t words[HotKeyCount];
+        uint32_t action;
+        uint32_t holder;
+    } fifth[] = {
+        {"Add Time alone has the key", {0, 0, 0, 0, k}, HotKeyAddTime, HotKeyCount},
+        {"Reset's key, held by Add Time", {0, k, 0, 0, k}, HotKeyReset, HotKeyAddTime},
+        {"Add Time's key, held by Reset", {0, k, 0, 0, k}, HotKeyAddTime, HotKeyReset},
+        {"Show/Hide, next to it", {0, 0, 0, k, k}, HotKeyShowHide, HotKeyAddTime},
+        {"Add Time's key, held by Show/Hide", {0, 0, 0, k, k}, HotKeyAddTime, HotKeyShowHide},
+        {"Add Time's key, held by Start/Stop", {k, 0, 0, 0, k}, HotKeyAddTime, HotKeyStartStop},
+        {"Add Time's key, the extended flag aside",
+         {0, 0, HotKeyWord(Enter, Control | Extended), 0, HotKeyWord(Enter, Control)},
+         HotKeyAddTime,
+         HotKeyQuickSet},
+        {"QuickSet's keypad Enter, held by Add Time",
+         {0, 0, HotKeyWord(Enter, Control | Extended), 0, HotKeyWord(Enter, Control)},
+         HotKeyQuickSet,
+         HotKeyAddTime},
+        {"Alt makes Add Time's key another",
+         {k, 0, 0, 0, HotKeyWord(K, Control | Shift | Alt)},
+         HotKeyAddTime,
+         HotKeyCount},
+        {"Start/Stop's key, which Add Time has not",
+         {k, 0, 0, 0, HotKeyWord('J', Control | Shift)},
+         HotKeyStartStop,
+         HotKeyCount},
+        {"a refused Add Time key is held by none",
+         {HotKeyWord(F12, 0), 0, 0, 0, HotKeyWord(F12, 0)},
+         HotKeyAddTime,
+         HotKeyCount},
+    };
+    for (const auto& c : fifth)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HotKeyHolder(c.words, c.action), c.holder);
+    }
+    EXPECT_STREQ(HotKeyActionName(HotKeyAddTime), "Add Time");
+    EXPECT_STREQ(HotKeyActionName(HotKeyCount), "");
+
     const uint32_t commands[HotKeyCount] = {CmdStartStop, CmdReset, CmdQuickSet, CmdShowHide,
                                             CmdAddTime};
     for (uint32_t action = 0; action < HotKeyCount; ++action)
@@ -163,6 +206,60 @@ TEST(HotKeys, StoredKeysAreTakenOnlyWhenTheyCanWork)
          {HotKeyWord(K, 0), HotKeyWord(K, 0), 0, 0},
          HotKeyReset,
          {0, HotKeyNeedsModifier, HotKeyCount}},
+        // Add Time, the last action: every other action is earlier than it.
+        {"Add Time's own key", {0, 0, 0, 0, k}, HotKeyAddTime, {k, HotKeyAllowed, HotKeyCount}},
+        {"Add Time repeats Start/Stop's key: none",
+         {k, 0, 0, 0, k},
+         HotKeyAddTime,
+         {0, HotKeyAllowed, HotKeyStartStop}},
+        {"Start/Stop keeps the key Add Time repeats",
+         {k, 0, 0, 0, k},
+         HotKeyStartStop,
+         {k, HotKeyAllowed, HotKeyCount}},
+        {"Add Time repeats Show/Hide's key: none",
+         {0, 0, 0, k, k},
+         HotKeyAddTime,
+         {0, HotKeyAllowed, HotKeyShowHide}},
+        {"Show/Hide keeps the key Add Time repeats",
+         {0, 0, 0, k, k},
+         HotKeyShowHide,
+         {k, HotKeyAllowed, HotKeyCount}},
+        {"Reset has Add Time's key: Reset keeps it",
+         {0, k, 0, 0, k},
+         HotKeyReset,
+         {k, HotKeyAllowed, HotKeyCount}},
+        {"Reset has Add Time's key: Add Time is none",
+         {0, k, 0, 0, k},
+         HotKeyAddTime,
+         {0, HotKeyAllowed, HotKeyReset}},
+        {"Add Time repeats a key twice used: the first holds it",
+         {0, 0, k, k, k},
+         HotKeyAddTime,
+         {0, HotKeyAllowed, HotKeyQuickSet}},
+        {"Add Time repeats QuickSet's, the extended flag aside",
+         {0, 0, enter | HotKeyWord(0, Extended), 0, enter},
+         HotKeyAddTime,
+         {0, HotKeyAllowed, HotKeyQuickSet}},
+        {"Ctrl+K is not Add Time's Ctrl+Shift+K",
+         {HotKeyWord(K, Control), 0, 0, 0, k},
+         HotKeyAddTime,
+         {k, HotKeyAllowed, HotKeyCount}},
+        {"Add Time's key, a refused earlier word",
+         {0, HotKeyWord(K, 0), 0, 0, HotKeyWord(K, 0)},
+         HotKeyAddTime,
+         {0, HotKeyNeedsModifier, HotKeyCount}},
+        {"Add Time's key kept by Windows",
+         {0, 0, 0, 0, HotKeyWord(Tab, Alt)},
+         HotKeyAddTime,
+         {0, HotKeyKeptBySystem, HotKeyCount}},
+        {"Add Time's damaged word",
+         {0, 0, 0, 0, 0x10000u | k},
+         HotKeyAddTime,
+         {0, HotKeyNotAKey, HotKeyCount}},
+        {"a damaged word before Add Time holds nothing",
+         {0, 0, 0, 0x10000u | k, k},
+         HotKeyAddTime,
+         {k, HotKeyAllowed, HotKeyCount}},
     };
     for (const auto& c : cases)
     {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -225,6 +226,77 @@ bool WithOptions(const std::function<void(User&)>& act)
     user.join();
     PumpMessages();
     return opened;
+}
+
+// How long the sheet's thread may take to come to a point a test waits for; it only bounds a
+// failure, however slow the machine.
+constexpr DWORD LockPatience = 30000;
+
+// Whether `thread` is blocked waiting for the count lock now.
+bool WaitsForCountLock(DWORD thread)
+{
+    for (const volatile LONG& waiter : CountLockWaiters)
+        if (static_cast<DWORD>(waiter) == thread) return true;
+    return false;
+}
+
+// A field that stops the sheet's thread when the page next reads it, until the user's thread
+// holds the count lock.
+struct FieldStop
+{
+    WNDPROC FieldProc;
+    HANDLE Reached; // the sheet's thread is reading the field
+    HANDLE Held;    // the user's thread holds the lock
+    volatile LONG Armed;
+};
+FieldStop Stop;
+
+LRESULT CALLBACK StopAtFieldRead(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETTEXT && InterlockedExchange(&Stop.Armed, 0) != 0)
+    {
+        SetEvent(Stop.Reached);
+        WaitForSingleObject(Stop.Held, LockPatience);
+    }
+    return CallWindowProcA(Stop.FieldProc, field, message, wParam, lParam);
+}
+
+// Whether a page's store waits for the count lock. `press` makes the sheet's thread read the
+// field `fieldId` and then store under the lock. Holding the lock from `press` on would stop
+// the thread at the first lock on its way (a page stores its check boxes before its fields), and
+// a store that ignored the lock would go unseen; so the thread is held where it reads the field,
+// past those, until this thread holds the lock. Then, once the thread waits for the lock (or
+// `stored` says the store went ahead without it), `look` reads what the store changes. True
+// when the thread came to the field and then waited for the lock.
+bool HoldCountLockAtStore(const User& u, int fieldId, const std::function<void()>& press,
+                          const std::function<bool()>& stored, const std::function<void()>& look)
+{
+    const DWORD sheetThread = GetWindowThreadProcessId(u.sheet, nullptr);
+    if (Stop.Reached == nullptr)
+    {
+        Stop.Reached = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        Stop.Held = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
+    // Left in place afterwards: disarmed it passes every message on, and the field goes with
+    // its page.
+    Stop.FieldProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        u.Control(fieldId), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StopAtFieldRead)));
+    if (Stop.FieldProc == nullptr) return false;
+    InterlockedExchange(&Stop.Armed, 1);
+    press();
+    const bool reached = WaitForSingleObject(Stop.Reached, LockPatience) == WAIT_OBJECT_0;
+    InterlockedExchange(&Stop.Armed, 0);
+    bool waited = false;
+    {
+        CountLockGuard lock;
+        SetEvent(Stop.Held);
+        if (reached)
+            waited = WaitUntil([&] { return WaitsForCountLock(sheetThread) || stored(); },
+                               LockPatience) &&
+                     WaitsForCountLock(sheetThread);
+        look();
+    }
+    return reached && waited;
 }
 
 void CaptureSheet(const User& u, const char* name)
@@ -769,6 +841,7 @@ TEST(TimesPage, WarningAddStepSoundAndColour)
 
     std::string warnShown, addShown, captions, tips;
     bool soundTicked = false, orangeShown = false, chooserOpened = false, chosenShown = false;
+    bool storeWaited = false;
     uint32_t colourStored = 0, warnWhileHeld = 1, stepWhileHeld = 1;
     ASSERT_TRUE(WithOptions([&](User& u) {
         if (!u.ClickTab(1, "Times")) return;
@@ -794,15 +867,15 @@ TEST(TimesPage, WarningAddStepSoundAndColour)
         chosenShown = ShowsSample(u, RGB(red, green, blue), "options-times-warn-chosen");
         colourStored = Settings.WarnColour;
         CaptureSheet(u, "options-times-warn");
-        {
-            // OK leaves the page; the times wait for the lock the counting thread reads them
-            // under.
-            CountLockGuard lock;
-            PostMessageA(u.sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            Sleep(400);
-            warnWhileHeld = Settings.WarnBefore;
-            stepWhileHeld = Settings.AddStep;
-        }
+        // OK leaves the page; the times wait for the lock the counting thread reads them under.
+        // The page reads the Add row's last field just before it stores them.
+        storeWaited = HoldCountLockAtStore(
+            u, 3059, [&] { PostMessageA(u.sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); },
+            [] { return Settings.WarnBefore != 0 || Settings.AddStep != 0; },
+            [&] {
+                warnWhileHeld = Settings.WarnBefore;
+                stepWhileHeld = Settings.AddStep;
+            });
         WaitUntil([&] { return !IsWindow(u.sheet); });
     }));
     EXPECT_EQ(warnShown, "||||");
@@ -816,6 +889,7 @@ TEST(TimesPage, WarningAddStepSoundAndColour)
     EXPECT_TRUE(chosenShown);
     const uint32_t chosen = RGB(red, green, blue) | 1u << 24;
     EXPECT_EQ(colourStored, chosen) << "stored as it was chosen";
+    EXPECT_TRUE(storeWaited) << "the sheet's thread came to store the times and waited";
     EXPECT_EQ(warnWhileHeld, 0u);
     EXPECT_EQ(stepWhileHeld, 0u);
     EXPECT_EQ(Locked(Settings.WarnBefore), warnSeconds * 1000);
@@ -1448,17 +1522,18 @@ TEST(ActionsPage, TestWritesTheAlarmSoundPathUnderTheCountLock)
     ASSERT_FALSE(folder.empty());
     CopyText("before", Settings.AlarmSoundPath);
     std::string whileHeld, afterwards;
+    bool testWaited = false;
     ASSERT_TRUE(WithOptions([&](User& u) {
         u.Type(4008, "C:\\no\\such.wav");
-        {
-            CountLockGuard lock;
-            PostMessageA(u.Control(1015), BM_CLICK, 0, 0);
-            Sleep(400);
-            whileHeld = Settings.AlarmSoundPath;
-        }
+        // The Test button reads the field, then writes the path.
+        testWaited = HoldCountLockAtStore(
+            u, 4008, [&] { PostMessageA(u.Control(1015), BM_CLICK, 0, 0); },
+            [] { return std::strcmp(Settings.AlarmSoundPath, "before") != 0; },
+            [&] { whileHeld = Settings.AlarmSoundPath; });
         u.Settle();
         afterwards = Settings.AlarmSoundPath;
     }));
+    EXPECT_TRUE(testWaited) << "the sheet's thread came to write the path and waited";
     EXPECT_EQ(whileHeld, "before");
     EXPECT_EQ(afterwards, "C:\\no\\such.wav");
 }
