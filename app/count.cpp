@@ -131,12 +131,12 @@ uint32_t StretchEffects(uint32_t tick)
     const uint32_t elapsed = ElapsedCount(tick);
     const bool applies = StretchApplies();
     const uint32_t inside = applies && elapsed >= Crossing() ? 1 : 0;
-    // The tick the count crosses at, as if it ran on from here; for a count stopped at this
-    // very tick, the same as it had while it ran.
-    const uint32_t crossingTick = tick - elapsed + Crossing();
-    const bool counted = Count.StretchAhead != 0 && applies && crossingTick == Count.StretchTick;
+    // Waits are below 2^31 ms, so the signed difference tells whether that tick has come.
+    const bool counted = Count.StretchAhead != 0 && inside != 0 &&
+                         static_cast<int32_t>(tick - Count.StretchTick) >= 0;
     Count.StretchAhead = applies && inside == 0 && Count.Running != 0 ? 1 : 0;
-    Count.StretchTick = crossingTick;
+    // The tick the running count crosses at, as it stands now.
+    Count.StretchTick = tick - elapsed + Crossing();
     if (inside == Count.InStretch) return 0;
     Count.InStretch = inside;
     if (inside == 0 || !counted) return EffectStretch;
@@ -370,9 +370,20 @@ AddPlan PlanAddTime(uint32_t serial)
 
 } // namespace
 
+uint32_t AddTimeAmount(uint32_t serial)
+{
+    const AddPlan plan = PlanAddTime(serial);
+    switch (plan.Kind)
+    {
+    case AddMovesTheEnd: return plan.Target - Count.TargetTime;
+    case AddAnswersTimeUp: return plan.Target - plan.Offset;
+    default: return 0;
+    }
+}
+
 bool AddTimeAdds(uint32_t serial)
 {
-    return PlanAddTime(serial).Kind != AddsNothing;
+    return AddTimeAmount(serial) != 0;
 }
 
 uint32_t AddTime(uint32_t tick, uint32_t serial)

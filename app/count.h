@@ -21,9 +21,8 @@ struct CountState
     uint32_t Serial;
     uint32_t InStretch;  // 1 while the count is in its last stretch, as last taken
     uint32_t TimeUpAsks; // the time-up waiting asks before a shutdown or restart
-    // As last taken: 1 while a running count had its last stretch ahead, and the tick it would
-    // cross into it at. Only counting keeps that tick where it was; any change to the count or
-    // its settings moves it.
+    // As last taken: 1 while a running count had its last stretch ahead, and the tick counting
+    // would carry it across at. A time-up clears it: the crossing it came before is gone.
     uint32_t StretchAhead;
     uint32_t StretchTick;
 };
@@ -122,11 +121,12 @@ bool InLastStretch(uint32_t elapsed);
 // when it never will (no warning, an endless count-up, a count no longer than the warning).
 uint32_t UntilLastStretch(uint32_t elapsed);
 // Takes the stretch at `tick` into Count.InStretch: EffectStretch when it began or ended. When
-// counting alone carried the count across since the last take (it ran then, and its crossing
-// falls on the same tick), the crossing warns: EffectWarn, with EffectWarnSound unless Mute or
-// WarnQuiet, whether a counting pass or an operation notices it first. A change that moves the
-// count or the crossing (Reverse, Sync, a preset, Add Time, an option) only recolours. Every
-// count operation and counting pass ends with it.
+// counting carried the count across since the last take (it ran then, and the tick it would
+// cross at has come), and it is inside now, the crossing warns: EffectWarn, with
+// EffectWarnSound unless Mute or WarnQuiet, whether a counting pass or an operation notices it
+// first, and whatever that operation changed. A change that puts the count inside before
+// counting did (Reverse, Sync, a preset, an option) only recolours. Every count operation and
+// counting pass ends with it.
 uint32_t StretchEffects(uint32_t tick);
 
 // What Add Time adds: AddStep, a minute for 0, never more than the longest count.
@@ -184,8 +184,10 @@ uint32_t ApplyCountCommand(uint32_t command, uint32_t tick, uint32_t serial = 0)
 // else does nothing. Nothing is added while a question before a shutdown, a restart or a file
 // run is open, nor at the longest count. Returns 0 when it added nothing.
 uint32_t AddTime(uint32_t tick, uint32_t serial);
-// Whether AddTime(tick, serial) would add anything now: the menu greys its entry, the time-up
-// window its button, and a press that would add nothing leaves the window open.
+// What AddTime(tick, serial) would add now, in ms: the step, less near the longest count, 0
+// when nothing. The menu and the time-up window label it so; where it adds nothing the menu
+// greys its entry, the window its button, and a press leaves the window open.
+uint32_t AddTimeAmount(uint32_t serial);
 bool AddTimeAdds(uint32_t serial);
 
 // CmdReset: counting up back to 0 (running on when running); counting down LoadAndReset(SetTime).

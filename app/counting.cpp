@@ -199,13 +199,18 @@ void NewTimeUpSerial(CountRequests& requests)
 
 void TimeUp(const Moment& now, CountRequests& requests, CountingThreadState& thread)
 {
+    const uint32_t foundIn = Count.Serial;
     NewTimeUpSerial(requests);
+    // A crossing it came before (after a sleep) no longer warns; nor does the one time-up owed
+    // by the start-up come again: this is it.
+    Count.StretchAhead = 0;
+    RepeatTimeUpOwed = 0;
 
     // A shutdown or restart that a sleep made late, or that comes while such a question is
     // open, asks first, in a window that waits; its count waits at its end meanwhile, so no
     // later period can shut down behind the question's back. A time that was up while the
     // program was closed asks however little late it is found.
-    const bool closed = ClosedTimeUpPending != 0;
+    const bool closed = ClosedTimeUpPending != 0 && ClosedTimeUpPending == foundIn;
     ClosedTimeUpPending = 0;
     if (closed) TimeUpClosedSerial = Count.Serial;
     const bool asks = closed ? ActionAsksWhenLate(Settings.AlarmAction)
@@ -444,11 +449,12 @@ CountRequests CountingPass(uint32_t tick, CountingThreadState& thread)
         }
         else
         {
-            if (RepeatTimeUpOwed != 0)
+            const bool owed = RepeatTimeUpOwed != 0 && RepeatTimeUpOwed == Count.Serial;
+            RepeatTimeUpOwed = 0;
+            if (owed)
             {
                 // A count brought back inside a later period than it was kept in: the time-up
                 // of the latest end it passed while closed.
-                RepeatTimeUpOwed = 0;
                 TimeUpLateness = now.Elapsed;
                 TimeUpDueTick = tick - TimeUpLateness;
                 TimeUpWakeAsked = asked;

@@ -185,8 +185,9 @@ DWORD WINAPI TimeUpThread(LPVOID parameter)
         action = Settings.AlarmAction;
         closedAt = TimeUpClosedSerial == serial ? ClosedTimeUpAt : 0;
         CopyText(Settings.AlarmSoundPath, path);
-        FormatAddTimeLabel(addTime);
-        adds = AddTimeAdds(serial) ? 1 : 0;
+        const uint32_t amount = AddTimeAmount(serial);
+        FormatAddTimeLabel(amount, addTime);
+        adds = amount != 0 ? 1 : 0;
         lateness = GetTickCount() - TimeUpDueTick;
         overtaken = asks == 0 && serial != Count.Serial;
         if (asks == 0 && !overtaken) slot = TakeTimeUpSlot(serial);

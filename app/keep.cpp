@@ -111,6 +111,11 @@ ResumePlan PlanResume(const KeptCount& kept, bool valid, uint64_t now, const Res
     if (!valid || rules.Overridden != 0) return plan;
     plan.Period = {(kept.Flags & KeptDown) != 0 ? 1u : 0u, kept.Target, rules.SetTime,
                    rules.SelectedTime};
+    // A count-up kept as endless, or as up to a time, that the record now says otherwise (a
+    // copy that was not the keeper saved its own settings since): its moments mean something
+    // else now, and read the other way would make up a time-up that never was. It is dropped.
+    const uint32_t endless = (kept.Flags & KeptEndless) != 0 ? 1 : 0;
+    if (plan.Period.Down == 0 && endless != (rules.Periods.Until != 0 ? 1u : 0u)) return {};
     // A clock set back while closed: the count goes on from where it was kept, not before it.
     if (now < kept.KeptAt) now = kept.KeptAt;
 
@@ -169,11 +174,13 @@ uint32_t ResumeCount(const ResumePlan& plan, uint32_t tick)
         FormatCountText(ShownFrom(plan.Elapsed), DisplayText);
         return effects;
     }
+    effects |= RunCountFrom(plan.Elapsed, tick) | EffectShowNow;
+    // Owed to this count alone: a start, a stop or a time-up of its own since overtakes it.
     if (plan.Kind == ResumeLateTimeUp)
     {
         ClosedTimeUpAt = plan.DueAt;
-        ClosedTimeUpPending = 1;
+        ClosedTimeUpPending = Count.Serial;
     }
-    if (plan.Ends != 0) RepeatTimeUpOwed = 1;
-    return effects | RunCountFrom(plan.Elapsed, tick) | EffectShowNow;
+    if (plan.Ends != 0) RepeatTimeUpOwed = Count.Serial;
+    return effects;
 }

@@ -99,10 +99,25 @@ uint64_t WallClock()
 
 void KeeperMutexNameOf(const char* dataFolder, char (&name)[64])
 {
-    char folder[600];
-    CopyText(dataFolder, folder);
-    CharUpperBuffA(folder, TextLength(folder));
-    KeeperMutexNameFor(KeeperMutexName, folder, name);
+    // The folder itself, not the spelling of its path: reached by another drive letter (subst,
+    // a mapped drive), through a junction or by its short name, it is the same settings file
+    // with the same keeper. Where the folder cannot be asked, its name upper-cased, as Windows
+    // compares names.
+    char identity[600];
+    const HANDLE folder =
+        CreateFileA(dataFolder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (folder != INVALID_HANDLE_VALUE && GetFileInformationByHandle(folder, &information))
+        wsprintfA(identity, "%08lX%08lX%08lX", information.dwVolumeSerialNumber,
+                  information.nFileIndexHigh, information.nFileIndexLow);
+    else
+    {
+        CopyText(dataFolder, identity);
+        CharUpperBuffA(identity, TextLength(identity));
+    }
+    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+    KeeperMutexNameFor(KeeperMutexName, identity, name);
 }
 
 void TakeKeeperRole()
@@ -156,7 +171,11 @@ void KeepCountNow()
     KillTimer(MainWindow, KeepTimer);
     KeptTick = GetTickCount();
     KeptOnce = true;
-    SaveWithKeptCount();
+    // A file another program holds as it reads it (an indexer, a backup, a virus scanner)
+    // refuses the replace: the count is kept again a second later rather than lost until it
+    // next changes, which for a running count may be never.
+    if (!SaveWithKeptCount() && Keeps())
+        SetTimer(MainWindow, KeepTimer, 1000, KeepWhenTheSecondIsOver);
     ApplyRestartRequest();
 }
 

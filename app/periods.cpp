@@ -21,7 +21,9 @@ bool SamePeriod(const CountPeriod& a, const CountPeriod& b)
 
 bool PeriodCanEnd(const CountPeriod& period, const PeriodRules& rules)
 {
-    return period.Down != 0 || rules.Until == 0;
+    // A watched count's 32-bit elapsed time never passes a target of 2^32 - 1 ms (a typed time
+    // with milliseconds beyond the longest count, a damaged preset): such a count never ends.
+    return (period.Down != 0 || rules.Until == 0) && period.Target != 0xFFFFFFFF;
 }
 
 bool PeriodRepeats(const CountPeriod& period, const PeriodRules& rules)

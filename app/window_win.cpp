@@ -183,16 +183,25 @@ LRESULT MainWindowOnClosing(UINT message)
     return message == WM_QUERYENDSESSION ? TRUE : 0;
 }
 
-// The icon goes in with the count it shows, not the program's icon to be replaced at once.
+// The icon goes in with the count it shows, not the program's icon to be replaced at once. The
+// window is in the tray from the same moment for the counting thread, which would otherwise
+// take the count out of the tray's icon between the two; an icon the shell will not take puts
+// it back minimised.
 bool PutIconInTray(HWND window)
 {
     {
         CountLockGuard lock;
+        TakeCountEffects(ChangeWindowState(WindowInTray));
         TrayCountShown = TrayCountNow(GetTickCount());
     }
     ShowTrayCount(window, true, false);
     if (NotifyTrayIcon(window, TrayIconShown(), 0, WM_TRAYNOTIFY, ProgramCaption, NIM_ADD))
         return true;
+    {
+        CountLockGuard lock;
+        TakeCountEffects(ChangeWindowState(WindowMinimised));
+        TrayEffects(GetTickCount());
+    }
     ForgetTrayCount();
     return false;
 }

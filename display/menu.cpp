@@ -27,10 +27,10 @@ void AddSubmenu(MenuList& list, const char* text, uint32_t submenu)
 
 } // namespace
 
-void FormatAddTimeLabel(char (&label)[32])
+void FormatAddTimeLabel(uint32_t amount, char (&label)[32])
 {
     char step[16];
-    FormatShortTime(AddTimeStep(), step);
+    FormatShortTime(amount != 0 ? amount : AddTimeStep(), step);
     CopyText("Add ", label);
     AppendText(label, step);
 }
@@ -81,7 +81,7 @@ void BuildContextMenu(const ContextMenuState& state, ContextMenuModel& menu)
     if (state.Running != 0) Add(main, CmdSync, UiString(124));
     Add(main, CmdReverse, UiString(DirectionLabel()));
     // Greyed where it adds nothing: an endless count-up, the longest count, a question asked.
-    FormatAddTimeLabel(menu.AddTimeLabel);
+    FormatAddTimeLabel(state.AddsTime, menu.AddTimeLabel);
     Add(main, CmdAddTime, menu.AddTimeLabel, false, state.AddsTime == 0);
     if (Settings.LayeredAvailable != 0)
         Add(main, CmdTransparent, UiString(119), Settings.Transparent == 1);

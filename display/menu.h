@@ -49,7 +49,7 @@ struct ContextMenuState
     uint32_t WindowState; // 0 normal, 5 minimised, 10 in the tray
     uint32_t FullScreen;
     uint32_t SoundPlaying; // a sound player is open
-    uint32_t AddsTime;     // Add Time would add something now (AddTimeAdds)
+    uint32_t AddsTime;     // what Add Time would add now, ms (AddTimeAmount); 0 nothing
 };
 
 struct ContextMenuModel
@@ -60,8 +60,9 @@ struct ContextMenuModel
     char AddTimeLabel[32];
 };
 
-// "Add 1:00": Add Time's entry and button, its step in the count's short form.
-void FormatAddTimeLabel(char (&label)[32]);
+// "Add 1:00": Add Time's entry and button, what it adds (`amount`, ms) in the count's short
+// form; the step where it adds nothing now (0).
+void FormatAddTimeLabel(uint32_t amount, char (&label)[32]);
 
 // Fills `menu` from the settings record and `state`. The preset labels are formatted into the
 // model itself, so the display's WidthClass and ChangeCount stay as they are.

@@ -40,7 +40,7 @@ void ShowContextMenu(HWND window)
         CountLockGuard lock;
         state.Running = Count.Running;
         state.TimeIsUp = Count.TimeIsUp;
-        state.AddsTime = AddTimeAdds(0) ? 1 : 0;
+        state.AddsTime = AddTimeAmount(0);
     }
     state.WindowState = WindowState;
     state.FullScreen = FullScreen;

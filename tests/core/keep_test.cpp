@@ -13,6 +13,7 @@ namespace
 constexpr uint64_t Start = 13400000000000; // a wall-clock moment, ms since 1601
 constexpr uint32_t Minute = 60000;
 constexpr uint32_t T0 = 3000000;
+constexpr uint64_t Hour = 3600000;
 
 KeptCount Kept(uint32_t flags, uint32_t target, uint64_t count, uint64_t keptAt)
 {
@@ -97,7 +98,7 @@ TEST(KeptCount, TheStartUpRule)
 {
     constexpr uint32_t Beep = 1, RunFile = 4, Shutdown = 5, Restart = 6;
     constexpr uint32_t Stop = 0, Reverse = 1, Repeat = 2, Next = 3;
-    const uint64_t Hour = 3600000, Day = 24 * Hour;
+    const uint64_t Day = 24 * Hour;
     const uint32_t Five = 5 * Minute;
     const KeptCount down = Kept(KeptRunning | KeptDown, Five, Start, Start);
     const ResumeCase cases[] = {
@@ -154,6 +155,15 @@ TEST(KeptCount, TheStartUpRule)
         {"repeating with a shutdown: the first end asks and the count waits there", down, true,
          Start + 17 * Minute, Rules(Repeat, Shutdown), ResumeLateTimeUp, 1, Five, Five + 1, 0, 1,
          Start + Five, Five},
+        {"an endless count-up the record now says counts to a time: dropped, no time-up made up",
+         Kept(KeptRunning | KeptEndless, Five, Start, Start), true, Start + Hour,
+         Rules(Stop, Beep, 0), ResumeNothing},
+        {"a count up to a time the record now says is endless: dropped",
+         Kept(KeptRunning, Five, Start, Start), true, Start + Hour, Rules(Stop, Beep, 1),
+         ResumeNothing},
+        {"a countdown of 2^32 - 1 ms, which no count passes: on, its count wrapped, no time-up",
+         Kept(KeptRunning | KeptDown, 0xFFFFFFFF, Start, Start), true, Start + 60 * Day,
+         Rules(Stop, Shutdown), ResumeRunning, 1, 0xFFFFFFFF, 889032704u, 0, 0, 0, Five},
         {"When button pressed does not repeat on its own: a late time-up", down, true,
          Start + 17 * Minute, Rules(Repeat, Beep, 0, 1), ResumeLateTimeUp, 1, Five, Five + 1, 0, 0,
          Start + Five, Five},
@@ -268,6 +278,51 @@ TEST_F(CountTest, ASleepAcrossReversePeriodsTurnsTheCountAsItsEndsWould)
             }
             EXPECT_EQ(Count.Running, 1u);
         }
+}
+
+// What start-up owes a count it brings back (the time-up of ends passed while closed, or a late
+// one) is its alone, and given once: a time-up of its own that comes first is that one, and a
+// stop, a start or a time-up since overtakes it.
+TEST_F(CountTest, WhatTheStartUpOwesIsGivenOnceAndOnlyToItsCount)
+{
+    // A 10 s Repeat closed for exactly two periods: brought back at its next end, which the
+    // first pass finds. One time-up in all.
+    Settings.ShowTimeUpWindow = 0;
+    Settings.FlashDisplay = 0;
+    Settings.CountDirection = 1;
+    Settings.ThenAction = 2;
+    LoadSetTime(10000);
+    ResumePlan plan = PlanResume(Kept(KeptRunning | KeptDown, 10000, Start, Start), true,
+                                 Start + 20000, Rules(2, 1));
+    ASSERT_EQ(plan.Kind, ResumeRunning);
+    ASSERT_EQ(plan.Ends, 1u);
+    TakeCountEffects(ResumeCount(plan, T0));
+    ShellSim shell;
+    shell.Run(T0 + 1, 5000, 250);
+    EXPECT_EQ(shell.timeUpTicks.size(), 1u);
+
+    // A late shutdown brought back, stopped and started again before any pass: its end comes
+    // on time, and does not ask as one found while closed.
+    ResetCountGlobals();
+    Settings.ShowTimeUpWindow = 0;
+    Settings.FlashDisplay = 0;
+    Settings.AlarmAction = 5;
+    Settings.AutoReset = 0;
+    Settings.CountDirection = 1;
+    LoadSetTime(5 * Minute);
+    plan = PlanResume(Kept(KeptRunning | KeptDown, 5 * Minute, Start, Start), true, Start + Hour,
+                      Rules(0, 5));
+    ASSERT_EQ(plan.Kind, ResumeLateTimeUp);
+    TakeCountEffects(ResumeCount(plan, T0));
+    TakeCountEffects(StopCount(T0 + 10));
+    TakeCountEffects(ResetCount(T0 + 20));
+    TakeCountEffects(StartCount(T0 + 30));
+    ShellSim again;
+    again.Pass(T0 + 30);
+    const CountRequests onTime = again.Pass(T0 + 30 + 5 * Minute + 1);
+    ASSERT_EQ(again.timeUpTicks.size(), 1u);
+    EXPECT_EQ(onTime.TimeUpAsks, 0u) << "on time, not found while closed";
+    EXPECT_EQ(again.CountPosts(CmdAlarmAction), 1u);
 }
 
 // What the keeping keeps: a running count by its wall-clock start, a stopped one by its

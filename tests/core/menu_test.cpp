@@ -107,7 +107,7 @@ TEST_F(MenuTest, EntriesForEachState)
           "Reset #1002", "Exit #2012"},
          {"Small #2040", "Medium #2041", "Large #2042", "Full Screen #2007"}},
         {"running, counting down, in the tray",
-         {1, 0, 10, 0, 0, 1},
+         {1, 0, 10, 0, 0, 60000},
          [] { Settings.CountDirection = 1; },
          {"Help #1004", "About #1005", "Mute #2009", "Hide Buttons #2005", "> Set Time 0",
           "> Seconds 1", "> Days 2", "Sync #1009", "Up #1007", "Add 1:00 #2032",
@@ -135,6 +135,13 @@ TEST_F(MenuTest, EntriesForEachState)
           "Hide Buttons #2005", "> Set Time 0", "> Seconds 1", "> Days 2", "Up #1007",
           "Add 1:00 #2032 [grey]", "Transparent #2011", "Options #1003"},
          {"Small #2040", "Medium #2041", "Large #2042", "Full Screen #2007"}},
+        {"running down half a minute short of the longest count: it says what it will add",
+         {1, 0, 0, 0, 0, 30000},
+         [] { Settings.CountDirection = 1; },
+         {"Help #1004", "About #1005", "On Top #2008", "> Size 3", "Mute #2009",
+          "Hide Buttons #2005", "> Set Time 0", "> Seconds 1", "> Days 2", "Sync #1009", "Up #1007",
+          "Add 0:30 #2032", "Transparent #2011", "Options #1003"},
+         {"Small #2040", "Medium #2041", "Large #2042", "Full Screen #2007"}},
         {"Rev Rev counting up",
          {0, 0, 0, 0, 0, 0},
          [] { Settings.RevRev = 1; },
@@ -144,7 +151,7 @@ TEST_F(MenuTest, EntriesForEachState)
          {"Small #2040", "Medium #2041", "Large #2042", "Full Screen #2007"}},
         // The most a menu holds: every entry its state and settings can offer, 19 in all.
         {"the fullest: running down in a normal window, hidden buttons, a sound playing",
-         {1, 0, 0, 0, 1, 1},
+         {1, 0, 0, 0, 1, 90000},
          [] {
              Settings.HideButtons = 1;
              Settings.CountDirection = 1;

@@ -241,6 +241,37 @@ TEST_F(CountTest, TheLastStretchAndTheOneCrossingThatWarns)
           {Seconds, 7010, 1, true},
           {Pass, 7050, 1, false},
           {Pass, 8000, 1, false}}},
+        {"a Sync just after the crossing warns: counting carried it there first",
+         1,
+         0,
+         600000,
+         360000,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 239900, 0, false},
+          {Sync, 240100, 1, true},
+          {Pass, 241000, 1, false}}},
+        {"a Reverse just after the crossing warns too",
+         1,
+         0,
+         600000,
+         360000,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 239900, 0, false},
+          {Reverse, 240100, 1, true},
+          {Pass, 241000, 1, false}}},
+        {"the warning made longer just after the crossing: it still warns once",
+         1,
+         0,
+         600000,
+         360000,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 239900, 0, false},
+          {SetWarn, 240100, 0, false, 420000},
+          {Pass, 240200, 1, true},
+          {Pass, 241000, 1, false}}},
         {"a stop just after the crossing warns too: counting carried it there",
          1,
          0,
@@ -382,6 +413,12 @@ TEST_F(CountTest, AddTimeMovesTheEndOrStartsTheCountAgainForTheStep)
         Count.Running = c.running;
         Count.StartTick = c.running != 0 ? T0 - c.counted : c.counted;
         EXPECT_EQ(AddTimeAdds(0), c.changes) << "as the menu and the window's button say";
+        // What it will add, as they label it: the time left grows by it, or at a time-up it is
+        // what is left of the new count.
+        const uint32_t added = !c.changes        ? 0
+                               : c.timeIsUp != 0 ? c.leftAfter
+                                                 : c.leftAfter - (c.target - c.counted);
+        EXPECT_EQ(AddTimeAmount(0), added);
         const uint32_t effects = AddTime(T0, 0);
         TakeCountEffects(effects);
         EXPECT_EQ(effects != 0, c.changes);
@@ -495,7 +532,7 @@ TEST(AddTimeLabel, TheStepInTheShortForm)
         SCOPED_TRACE(c.step);
         Settings.AddStep = c.step;
         char label[32];
-        FormatAddTimeLabel(label);
+        FormatAddTimeLabel(0, label);
         EXPECT_STREQ(label, c.label);
     }
     char text[16];

@@ -161,6 +161,28 @@ TEST(KeptCount, ATimeOnTheCommandLineDropsTheKeptCount)
     EXPECT_EQ(Count.TargetTime, 300000u);
 }
 
+// A keeping that finds the settings file held by another program as it reads it (without
+// letting it be replaced) is not lost: the count is kept again once the file is free.
+TEST(KeptCount, AKeepingThatFindsTheFileHeldTriesAgain)
+{
+    const std::string folder = StartInTempFolder("Mivo.exe /m=5 b", DefaultSettingsImage());
+    ASSERT_FALSE(folder.empty());
+    PumpMessagesFor(1200);
+    const HANDLE reader = CreateFileA((folder + "dMivo.dat").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const uint32_t before = SettingsSaves;
+    Command(CmdStartStop);
+    EXPECT_TRUE(PumpUntil([&] { return SettingsSaves > before; }));
+    KeptCount kept;
+    EXPECT_FALSE(KeptInFile(folder, kept) && (kept.Flags & KeptRunning) != 0)
+        << "the file was held: nothing could be written";
+    CloseHandle(reader);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return KeptInFile(folder, kept) && (kept.Flags & KeptRunning) != 0; }, 20000))
+        << "kept once the file is free";
+}
+
 std::vector<std::wstring> RestartCalls;
 
 HRESULT WINAPI RecordRegisterRestart(PCWSTR commandLine, DWORD flags)
@@ -253,17 +275,42 @@ TEST(KeptCount, ASecondCopyLeavesTheKeepersCountAlone)
     EXPECT_EQ(std::memcmp(Settings.KeptBytes, theirs.KeptBytes, sizeof theirs.KeptBytes), 0);
 }
 
+// The same folder reached by another path: under Wine, drive Z: is the whole Linux tree, drive
+// C: a folder in it.
+std::string ByDriveZ(const std::string& folder)
+{
+    char prefix[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix) == 0) return {};
+    std::string z = std::string("Z:") + prefix + "/drive_c" + folder.substr(2);
+    for (char& c : z)
+        if (c == '/') c = '\\';
+    return z;
+}
+
 // Copies in two folders each keep the count of their own settings file; the same folder named
-// in other letters is the same file, and the same keeper.
+// in other letters or by another path is the same file, and the same keeper.
 TEST(KeptCount, EachDataFolderHasAKeeperOfItsOwn)
 {
-    char a[64], b[64], upper[64];
-    KeeperMutexNameOf("C:\\Users\\Ann\\Mivo\\", a);
-    KeeperMutexNameOf("C:\\Users\\Ann\\Timer\\", b);
-    KeeperMutexNameOf("c:\\users\\ANN\\mivo\\", upper);
+    const std::string one = NewTempFolder(), two = NewTempFolder();
+    char a[64], b[64], upper[64], z[64], missing[64], missingUpper[64];
+    KeeperMutexNameOf(one.c_str(), a);
+    KeeperMutexNameOf(two.c_str(), b);
+    std::string lower = one;
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    KeeperMutexNameOf(lower.c_str(), upper);
+    const std::string byZ = ByDriveZ(one);
+    ASSERT_TRUE(FileExists(byZ)) << byZ;
+    KeeperMutexNameOf(byZ.c_str(), z);
     EXPECT_STRNE(a, b);
     EXPECT_STREQ(a, upper);
+    EXPECT_STREQ(a, z) << byZ;
     EXPECT_EQ(std::string(a).rfind("Local\\Mivo.KeptCount.", 0), 0u) << a;
+    // A folder that cannot be asked is told by its name, in any letters.
+    KeeperMutexNameOf("C:\\No Such Folder\\Mivo\\", missing);
+    KeeperMutexNameOf("c:\\no such folder\\MIVO\\", missingUpper);
+    EXPECT_STREQ(missing, missingUpper);
+    EXPECT_STRNE(missing, a);
 
     // Another folder's keeper running: this copy keeps and resumes its own count.
     const std::string elsewhere = NewTempFolder();

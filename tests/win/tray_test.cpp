@@ -355,7 +355,9 @@ std::string CountdownTextOf(HICON icon)
     for (const std::string& text : CountdownTexts)
         if (IconShows(icon, text.c_str(), text == "2" ? 0xFFFFFF : 0xFF8000, 255).empty())
             return text;
-    return "(none of them)";
+    // Not one of them: what it is not, against the two it is nearest.
+    return "(none: " + IconShows(icon, "2", 0xFFFFFF, 255) + "; " +
+           IconShows(icon, "60", 0xFF8000, 255) + ")";
 }
 
 // A countdown minimised to the tray: the icon shows the digits the rule gives, white (no theme
