@@ -131,12 +131,14 @@ uint32_t StretchEffects(uint32_t tick)
     const uint32_t elapsed = ElapsedCount(tick);
     const bool applies = StretchApplies();
     const uint32_t inside = applies && elapsed >= Crossing() ? 1 : 0;
-    // Waits are below 2^31 ms, so the signed difference tells whether that tick has come.
-    const bool counted = Count.StretchAhead != 0 && inside != 0 &&
-                         static_cast<int32_t>(tick - Count.StretchTick) >= 0;
+    // A count past its end whose time-up the counting thread has yet to give (after a sleep):
+    // the time-up comes instead of the warning before it.
+    const bool timeUpDue = Count.Running != 0 && CountCanEnd() && elapsed > Count.TargetTime;
+    const bool counted = Count.StretchAhead != 0 && inside != 0 && !timeUpDue &&
+                         tick - Count.StretchFrom >= Count.StretchLeft;
     Count.StretchAhead = applies && inside == 0 && Count.Running != 0 ? 1 : 0;
-    // The tick the running count crosses at, as it stands now.
-    Count.StretchTick = tick - elapsed + Crossing();
+    Count.StretchFrom = tick;
+    Count.StretchLeft = Count.StretchAhead != 0 ? Crossing() - elapsed : 0;
     if (inside == Count.InStretch) return 0;
     Count.InStretch = inside;
     if (inside == 0 || !counted) return EffectStretch;
@@ -170,6 +172,9 @@ uint32_t LoadSetTime(uint32_t selection)
 
 uint32_t LoadTime(uint32_t time)
 {
+    // A time past the longest count (milliseconds typed beside it, a damaged preset) is one no
+    // 32-bit count could pass: the count would never end.
+    if (time > LongestCount) time = LongestCount;
     Count.TargetTime = time;
     Settings.SetTime = time;
     if (CountingDown())
@@ -482,7 +487,9 @@ uint32_t SyncCount(uint32_t tick, uint32_t clockSeconds, uint32_t clockMilliseco
     Count.StartTick = tick;
     if (CountingDown())
     {
-        Count.TargetTime = minutes + (60000 - clock);
+        // Near the longest count the next whole minute lies beyond it.
+        const uint64_t target = uint64_t{minutes} + (60000 - clock);
+        Count.TargetTime = target < LongestCount ? static_cast<uint32_t>(target) : LongestCount;
         Count.CountOffset = 0;
     }
     else

@@ -21,10 +21,13 @@ struct CountState
     uint32_t Serial;
     uint32_t InStretch;  // 1 while the count is in its last stretch, as last taken
     uint32_t TimeUpAsks; // the time-up waiting asks before a shutdown or restart
-    // As last taken: 1 while a running count had its last stretch ahead, and the tick counting
-    // would carry it across at. A time-up clears it: the crossing it came before is gone.
+    // As last taken: 1 while a running count had its last stretch ahead, the tick it was taken
+    // at, and how long counting would take from then to carry it across (up to the longest
+    // count: the tick it comes at cannot be told from a past one by a signed difference). A
+    // time-up clears it: the crossing it came before is gone.
     uint32_t StretchAhead;
-    uint32_t StretchTick;
+    uint32_t StretchFrom;
+    uint32_t StretchLeft;
 };
 
 // The count state shared by the GUI thread and the counting thread.
@@ -142,7 +145,7 @@ uint32_t DirectionLabelEffect();
 // count itself is not touched (a running count shows the new time at once: EffectShowNow).
 // Pass SelectedTime to reload from the time selection, SetTime to reload the last set time.
 uint32_t LoadSetTime(uint32_t selection);
-// The same for a time in ms.
+// The same for a time in ms, never more than the longest count.
 uint32_t LoadTime(uint32_t time);
 // LoadSetTime, then the count starts over: a countdown from the full time (running or not), an
 // endless count-up from the loaded time; a limited count-up only gets its new limit.

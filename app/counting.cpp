@@ -1,5 +1,7 @@
 #include "app/counting.h"
 
+#include <cstring>
+
 #include "app/appstate.h"
 #include "app/commands.h"
 #include "app/count.h"
@@ -29,6 +31,25 @@ uint32_t TimeUpClosedSerial;
 
 namespace
 {
+
+// The count as start-up brought it back, for what start-up owes it.
+struct CountIdentity
+{
+    uint32_t Serial, TargetTime, StartTick, CountOffset, Direction, Running;
+};
+CountIdentity CountBroughtBack;
+
+CountIdentity IdentityNow()
+{
+    return {Count.Serial,      Count.TargetTime,        Count.StartTick,
+            Count.CountOffset, Settings.CountDirection, Count.Running};
+}
+
+bool StillTheCountBroughtBack()
+{
+    const CountIdentity now = IdentityNow();
+    return std::memcmp(&now, &CountBroughtBack, sizeof now) == 0;
+}
 
 // How the counting thread waits since its last pass, and until when: a stopped, quiet program
 // costs nothing until a change gives the thread something due sooner.
@@ -144,10 +165,7 @@ bool ThenActionGoesOn()
 
 PeriodRules PeriodRulesNow()
 {
-    return {Settings.CountUntil,
-            Settings.ThenAction,
-            Settings.WaitMode,
-            {Settings.PresetTimes[0], Settings.PresetTimes[1], Settings.PresetTimes[2]}};
+    return PeriodRulesOf(Settings);
 }
 
 CountPeriod PeriodNow()
@@ -199,7 +217,7 @@ void NewTimeUpSerial(CountRequests& requests)
 
 void TimeUp(const Moment& now, CountRequests& requests, CountingThreadState& thread)
 {
-    const uint32_t foundIn = Count.Serial;
+    const bool broughtBack = StillTheCountBroughtBack();
     NewTimeUpSerial(requests);
     // A crossing it came before (after a sleep) no longer warns; nor does the one time-up owed
     // by the start-up come again: this is it.
@@ -210,7 +228,7 @@ void TimeUp(const Moment& now, CountRequests& requests, CountingThreadState& thr
     // open, asks first, in a window that waits; its count waits at its end meanwhile, so no
     // later period can shut down behind the question's back. A time that was up while the
     // program was closed asks however little late it is found.
-    const bool closed = ClosedTimeUpPending != 0 && ClosedTimeUpPending == foundIn;
+    const bool closed = ClosedTimeUpPending != 0 && broughtBack;
     ClosedTimeUpPending = 0;
     if (closed) TimeUpClosedSerial = Count.Serial;
     const bool asks = closed ? ActionAsksWhenLate(Settings.AlarmAction)
@@ -353,6 +371,11 @@ uint32_t NextDueFrom(const Moment& now, const CountingThreadState& thread)
 
 } // namespace
 
+void RememberCountBroughtBack()
+{
+    CountBroughtBack = IdentityNow();
+}
+
 void BeginCounting(CountingThreadState& thread)
 {
     thread = CountingThreadState{};
@@ -449,7 +472,7 @@ CountRequests CountingPass(uint32_t tick, CountingThreadState& thread)
         }
         else
         {
-            const bool owed = RepeatTimeUpOwed != 0 && RepeatTimeUpOwed == Count.Serial;
+            const bool owed = RepeatTimeUpOwed != 0 && StillTheCountBroughtBack();
             RepeatTimeUpOwed = 0;
             if (owed)
             {

@@ -26,17 +26,20 @@ extern uint32_t CountingWakeTick;
 // (LateQuestionsOpen, app/count.h, counts those open).
 extern uint32_t LateAskedTick;
 // A kept count whose end passed while the program was closed (app/keep.h): the wall-clock
-// moment its time was up, and, while its time-up is still to come, the serial of the count
-// brought back (the next pass finds it; it then asks before any action that asks when late),
-// else 0. TimeUpClosedSerial is that time-up's serial, for its window's message.
+// moment its time was up, and whether its time-up is still to come (the next pass finds it;
+// it then asks before any action that asks when late). TimeUpClosedSerial is that time-up's
+// serial, for its window's message.
 extern uint64_t ClosedTimeUpAt;
 extern uint32_t ClosedTimeUpPending;
 extern uint32_t TimeUpClosedSerial;
-// A kept count brought back inside a later period than it was kept in: while the time-up of
-// the latest end it passed while closed is still to come, the serial of the count brought back
-// (the next pass gives it, as a repeat's), else 0. A start, a stop or a time-up since (a new
-// serial) has overtaken either.
+// A kept count brought back inside a later period than it was kept in: whether the time-up of
+// the latest end it passed while closed is still to come (the next pass gives it, as a
+// repeat's).
 extern uint32_t RepeatTimeUpOwed;
+// Both are owed to the count start-up brought back, and to it alone: any change to it since (a
+// start, a stop, Reset, Reverse, Sync, a time-up ...) overtakes them. Call under the lock once
+// the count is brought back.
+void RememberCountBroughtBack();
 
 // Values private to the counting thread; the shell keeps one for the thread's life.
 struct CountingThreadState

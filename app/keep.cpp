@@ -105,23 +105,34 @@ void ClearKeptCount(SettingsRecord& record)
     std::memset(record.KeptBytes, 0, sizeof record.KeptBytes);
 }
 
+ResumeRules ResumeRulesOf(const SettingsRecord& settings, uint32_t overridden)
+{
+    return {overridden, settings.AlarmAction, settings.SetTime, settings.SelectedTime,
+            PeriodRulesOf(settings)};
+}
+
 ResumePlan PlanResume(const KeptCount& kept, bool valid, uint64_t now, const ResumeRules& rules)
 {
     ResumePlan plan = {};
     if (!valid || rules.Overridden != 0) return plan;
-    plan.Period = {(kept.Flags & KeptDown) != 0 ? 1u : 0u, kept.Target, rules.SetTime,
+    // A target past the longest count, which no count of the program's own holds, is one no
+    // count could pass.
+    plan.Period = {(kept.Flags & KeptDown) != 0 ? 1u : 0u,
+                   kept.Target < LongestCount ? kept.Target : LongestCount, rules.SetTime,
                    rules.SelectedTime};
-    // A count-up kept as endless, or as up to a time, that the record now says otherwise (a
-    // copy that was not the keeper saved its own settings since): its moments mean something
-    // else now, and read the other way would make up a time-up that never was. It is dropped.
-    const uint32_t endless = (kept.Flags & KeptEndless) != 0 ? 1 : 0;
-    if (plan.Period.Down == 0 && endless != (rules.Periods.Until != 0 ? 1u : 0u)) return {};
+    // A running count-up kept as endless that the record now says counts up to a time (a copy
+    // that was not the keeper saved its own settings since): read so, its long run would make
+    // up a time-up that never was. It is dropped.
+    if ((kept.Flags & (KeptRunning | KeptEndless)) == (KeptRunning | KeptEndless) &&
+        rules.Periods.Until == 0)
+        return {};
     // A clock set back while closed: the count goes on from where it was kept, not before it.
     if (now < kept.KeptAt) now = kept.KeptAt;
 
     if ((kept.Flags & KeptRunning) == 0)
     {
-        const bool ended = PeriodCanEnd(plan.Period, rules.Periods) && kept.Count >= kept.Target;
+        const bool ended =
+            PeriodCanEnd(plan.Period, rules.Periods) && kept.Count >= plan.Period.Target;
         plan.Kind = ended ? ResumeAnswered : ResumeStopped;
         plan.Elapsed = ended ? 0 : static_cast<uint32_t>(kept.Count);
         return plan;
@@ -175,12 +186,13 @@ uint32_t ResumeCount(const ResumePlan& plan, uint32_t tick)
         return effects;
     }
     effects |= RunCountFrom(plan.Elapsed, tick) | EffectShowNow;
-    // Owed to this count alone: a start, a stop or a time-up of its own since overtakes it.
+    // Owed to this count alone: any change to it since overtakes it.
     if (plan.Kind == ResumeLateTimeUp)
     {
         ClosedTimeUpAt = plan.DueAt;
-        ClosedTimeUpPending = Count.Serial;
+        ClosedTimeUpPending = 1;
     }
-    if (plan.Ends != 0) RepeatTimeUpOwed = Count.Serial;
+    if (plan.Ends != 0) RepeatTimeUpOwed = 1;
+    RememberCountBroughtBack();
     return effects;
 }

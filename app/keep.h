@@ -75,6 +75,9 @@ struct ResumeRules
     PeriodRules Periods;
 };
 
+// The rules as the record `settings` holds them.
+ResumeRules ResumeRulesOf(const SettingsRecord& settings, uint32_t overridden);
+
 struct ResumePlan
 {
     uint32_t Kind;      // Resume*

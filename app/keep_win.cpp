@@ -28,6 +28,8 @@ bool KeptOnce;
 constexpr UINT_PTR KeepTimer = 0x4B43;
 // Whether Windows was asked to start the program again after an update restart.
 bool RestartAsked;
+// Keepings tried again since the last change of the count, after the file refused one.
+uint32_t KeepTries;
 
 bool Keeps()
 {
@@ -134,15 +136,7 @@ void TakeKeeperRole()
     if (!Keeper && mutex != nullptr) CloseHandle(mutex);
     KeptCount kept;
     const bool valid = ReadKeptCount(Settings, kept);
-    const ResumeRules rules = {
-        Switches.GivesCount,
-        Settings.AlarmAction,
-        Settings.SetTime,
-        Settings.SelectedTime,
-        {Settings.CountUntil,
-         Settings.ThenAction,
-         Settings.WaitMode,
-         {Settings.PresetTimes[0], Settings.PresetTimes[1], Settings.PresetTimes[2]}}};
+    const ResumeRules rules = ResumeRulesOf(Settings, Switches.GivesCount);
     Plan = {};
     if (Keeper && Settings.ForgetCount == 0) Plan = PlanResume(kept, valid, WallClock(), rules);
 }
@@ -173,14 +167,21 @@ void KeepCountNow()
     KeptOnce = true;
     // A file another program holds as it reads it (an indexer, a backup, a virus scanner)
     // refuses the replace: the count is kept again a second later rather than lost until it
-    // next changes, which for a running count may be never.
-    if (!SaveWithKeptCount() && Keeps())
+    // next changes, which for a running count may be never. A folder that refuses every time
+    // (read-only, full) is left alone after ten tries, until the count changes again.
+    if (SaveWithKeptCount())
+        KeepTries = 0;
+    else if (Keeps() && KeepTries < 10)
+    {
+        ++KeepTries;
         SetTimer(MainWindow, KeepTimer, 1000, KeepWhenTheSecondIsOver);
+    }
     ApplyRestartRequest();
 }
 
 void KeepCountSoon()
 {
+    KeepTries = 0;
     ApplyRestartRequest();
     if (!Keeps()) return;
     const DWORD since = GetTickCount() - KeptTick;

@@ -1,14 +1,17 @@
 #include "app/periods.h"
 
 #include "app/count.h"
+#include "data/settings.h"
 
 namespace
 {
 
-// A selection 0, 1 or 2 picks a preset; any other value is a time in ms.
+// A selection 0, 1 or 2 picks a preset; any other value is a time in ms. Loaded, as LoadTime
+// loads it: never more than the longest count.
 uint32_t Resolve(uint32_t selection, const PeriodRules& rules)
 {
-    return selection <= 2 ? rules.Presets[selection] : selection;
+    const uint32_t time = selection <= 2 ? rules.Presets[selection] : selection;
+    return time < LongestCount ? time : LongestCount;
 }
 
 bool SamePeriod(const CountPeriod& a, const CountPeriod& b)
@@ -19,11 +22,17 @@ bool SamePeriod(const CountPeriod& a, const CountPeriod& b)
 
 } // namespace
 
+PeriodRules PeriodRulesOf(const SettingsRecord& settings)
+{
+    return {settings.CountUntil,
+            settings.ThenAction,
+            settings.WaitMode,
+            {settings.PresetTimes[0], settings.PresetTimes[1], settings.PresetTimes[2]}};
+}
+
 bool PeriodCanEnd(const CountPeriod& period, const PeriodRules& rules)
 {
-    // A watched count's 32-bit elapsed time never passes a target of 2^32 - 1 ms (a typed time
-    // with milliseconds beyond the longest count, a damaged preset): such a count never ends.
-    return (period.Down != 0 || rules.Until == 0) && period.Target != 0xFFFFFFFF;
+    return period.Down != 0 || rules.Until == 0;
 }
 
 bool PeriodRepeats(const CountPeriod& period, const PeriodRules& rules)

@@ -26,8 +26,12 @@ struct PeriodRules
     uint32_t Presets[3];
 };
 
-// Whether the count in `period` can end: it counts down, or up to its target, and its target
-// is one a 32-bit count can pass.
+struct SettingsRecord;
+
+// What an end does by the settings of `settings`.
+PeriodRules PeriodRulesOf(const SettingsRecord& settings);
+
+// Whether the count in `period` can end: it counts down, or up to its target.
 bool PeriodCanEnd(const CountPeriod& period, const PeriodRules& rules);
 // Whether an end of `period` goes on by itself: the "and then" step is Reverse, Repeat or Next
 // Time, "When button pressed" is off, and the period is longer than the shortest repeat.

@@ -70,14 +70,15 @@ if(BUILD_TESTING)
     # focus (a window another test opens would take it), the mouse pointer, keys from anywhere
     # (one set for the whole desktop), the tray's own window, the display scale that a process
     # takes from the registry as it starts, the keyboard focus and the mouse capture of a
-    # dialog, which another program's window coming to the front takes away, and the theme in
-    # the registry. (Copies of the real program each keep the count of their own folder, so
-    # those tests run beside the others.)
+    # dialog, and a tracked context menu, which another program's window coming to the front
+    # takes away, and the theme in the registry. (Copies of the real program each keep the count
+    # of their own folder, so those tests run beside the others.)
     string(CONCAT DESKTOP_TESTS
            "KeysPage.*:KeysFromAnywhere.*:ActionsPage.TestWritesTheAlarmSoundPathUnderTheCountLock"
            ":QuickSetWindow.OpensUnderThePointer*:TrayIcon.*:Dpi.*:Dpi/*:Prompt.KeysAnswerIt"
            ":Prompt.ButtonsAnswerIt:Prompt.TimeUpDuringConfirmationKeepsApart"
-           ":Prompt.AGuardedQuestion*:Prompt.AThirdButton*:Power.*Late*:TitleBar.*")
+           ":Prompt.AGuardedQuestion*:Prompt.AThirdButton*:Power.*Late*:TitleBar.*"
+           ":ContextMenu.*:AddTime.*")
     gtest_discover_tests(win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          TEST_FILTER "${DESKTOP_TESTS}"
                          PROPERTIES RUN_SERIAL TRUE TIMEOUT 120

@@ -52,19 +52,19 @@ TEST_F(CountTest, StartStopChoosesByStateAndOperationsKeepToTheirState)
 
     // Called outside their state they change nothing: a second stop would turn the paused
     // count back into a tick.
-    const CountState stopped = {0, 0, 5000, 0, 300000, 0, 0, 0, 0, 0};
+    const CountState stopped = {0, 0, 5000, 0, 300000, 0, 0, 0, 0, 0, 0};
     Count = stopped;
     EXPECT_EQ(StopCount(T0), 0u);
     EXPECT_EQ(AcknowledgeTimeUp(), 0u);
     EXPECT_EQ(std::memcmp(&Count, &stopped, sizeof Count), 0);
-    const CountState running = {1, 0, T0, 0, 300000, 0, 0, 0, 0, 0};
+    const CountState running = {1, 0, T0, 0, 300000, 0, 0, 0, 0, 0, 0};
     Count = running;
     EXPECT_EQ(StartCount(T0 + 10), 0u);
     EXPECT_EQ(AcknowledgeTimeUp(), 0u);
     // A running count's Sync and Reset only show it anew.
     EXPECT_EQ(SyncCount(T0, 1, 1) | ResetCount(T0 + 5), EffectShowNow);
     EXPECT_EQ(Count.Running, 1u);
-    const CountState timeUp = {0, 1, 0, 0, 300000, 0, 0, 0, 0, 0};
+    const CountState timeUp = {0, 1, 0, 0, 300000, 0, 0, 0, 0, 0, 0};
     Count = timeUp;
     EXPECT_EQ(StartCount(T0), 0u);
     EXPECT_EQ(StopCount(T0), 0u);
@@ -435,6 +435,32 @@ TEST_F(CountTest, AcknowledgeEndsTheAlarmAndShowsTheSetTimeStopped)
     EXPECT_EQ(AlarmRepeats, 0u);
     EXPECT_EQ(ElapsedCount(T0), 0u);
     EXPECT_STREQ(DisplayText, "10.0");
+}
+
+} // namespace
+
+namespace
+{
+
+// No count's end lies past the longest count, where a 32-bit count could never pass it: a
+// preset stored past it (milliseconds typed beside the longest time, a damaged file) loads as
+// the longest count, and Sync near the longest count stops there rather than wrapping round to
+// a count of seconds.
+TEST_F(CountTest, NoCountEndsPastTheLongestCount)
+{
+    Settings.CountDirection = 1;
+    Settings.PresetTimes[0] = 0xFFFFFFFF;
+    LoadSetTime(0);
+    EXPECT_EQ(Count.TargetTime, LongestCount);
+    EXPECT_EQ(Settings.SetTime, LongestCount);
+    StartCount(T0);
+    EXPECT_EQ(TimeLeft(T0 + LongestCount), 0u);
+    EXPECT_GT(ElapsedCount(T0 + LongestCount + 1), Count.TargetTime) << "its end can come";
+
+    // 49 days, 17 hours, 2 minutes and 47 s left, the clock at 10 s into its minute.
+    TakeCountEffects(SyncCount(T0 + 1000, 10, 0));
+    EXPECT_EQ(Count.TargetTime, LongestCount);
+    EXPECT_GT(TimeLeft(T0 + 1000), LongestCount - 60000);
 }
 
 } // namespace

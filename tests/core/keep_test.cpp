@@ -158,12 +158,16 @@ TEST(KeptCount, TheStartUpRule)
         {"an endless count-up the record now says counts to a time: dropped, no time-up made up",
          Kept(KeptRunning | KeptEndless, Five, Start, Start), true, Start + Hour,
          Rules(Stop, Beep, 0), ResumeNothing},
-        {"a count up to a time the record now says is endless: dropped",
+        {"a count up to a time the record now says is endless: on, without end",
          Kept(KeptRunning, Five, Start, Start), true, Start + Hour, Rules(Stop, Beep, 1),
-         ResumeNothing},
-        {"a countdown of 2^32 - 1 ms, which no count passes: on, its count wrapped, no time-up",
+         ResumeRunning, 0, Five, 3600000u, 0, 0, 0, Five},
+        {"a stopped endless count-up the record now says counts to a time: stopped there",
+         Kept(KeptEndless, Five, 3 * Minute, Start), true, Start + Hour, Rules(Stop, Beep, 0),
+         ResumeStopped, 0, Five, 3 * Minute, 0, 0, 0, Five},
+        {"a countdown kept past the longest count: the longest, over while closed, asks",
          Kept(KeptRunning | KeptDown, 0xFFFFFFFF, Start, Start), true, Start + 60 * Day,
-         Rules(Stop, Shutdown), ResumeRunning, 1, 0xFFFFFFFF, 889032704u, 0, 0, 0, Five},
+         Rules(Stop, Shutdown), ResumeLateTimeUp, 1, LongestCount, LongestCount + 1, 0, 1,
+         Start + LongestCount, Five},
         {"When button pressed does not repeat on its own: a late time-up", down, true,
          Start + 17 * Minute, Rules(Repeat, Beep, 0, 1), ResumeLateTimeUp, 1, Five, Five + 1, 0, 0,
          Start + Five, Five},
@@ -301,6 +305,24 @@ TEST_F(CountTest, WhatTheStartUpOwesIsGivenOnceAndOnlyToItsCount)
     shell.Run(T0 + 1, 5000, 250);
     EXPECT_EQ(shell.timeUpTicks.size(), 1u);
 
+    // The same, Reset before the first pass: the count owed a time-up is gone, and with it what
+    // was owed.
+    ResetCountGlobals();
+    Settings.ShowTimeUpWindow = 0;
+    Settings.FlashDisplay = 0;
+    Settings.CountDirection = 1;
+    Settings.ThenAction = 2;
+    LoadSetTime(10000);
+    plan = PlanResume(Kept(KeptRunning | KeptDown, 10000, Start, Start), true, Start + 25000,
+                      Rules(2, 1));
+    ASSERT_EQ(plan.Ends, 1u);
+    TakeCountEffects(ResumeCount(plan, T0));
+    Settings.SetTime = 10000;
+    TakeCountEffects(ResetCount(T0 + 10));
+    ShellSim reset;
+    reset.Run(T0 + 20, 5000, 250);
+    EXPECT_EQ(reset.timeUpTicks.size(), 0u);
+
     // A late shutdown brought back, stopped and started again before any pass: its end comes
     // on time, and does not ask as one found while closed.
     ResetCountGlobals();
@@ -314,15 +336,35 @@ TEST_F(CountTest, WhatTheStartUpOwesIsGivenOnceAndOnlyToItsCount)
                       Rules(0, 5));
     ASSERT_EQ(plan.Kind, ResumeLateTimeUp);
     TakeCountEffects(ResumeCount(plan, T0));
-    TakeCountEffects(StopCount(T0 + 10));
-    TakeCountEffects(ResetCount(T0 + 20));
-    TakeCountEffects(StartCount(T0 + 30));
-    ShellSim again;
-    again.Pass(T0 + 30);
-    const CountRequests onTime = again.Pass(T0 + 30 + 5 * Minute + 1);
-    ASSERT_EQ(again.timeUpTicks.size(), 1u);
-    EXPECT_EQ(onTime.TimeUpAsks, 0u) << "on time, not found while closed";
-    EXPECT_EQ(again.CountPosts(CmdAlarmAction), 1u);
+    const CountState broughtBack = Count;
+    const SettingsRecord settings = Settings;
+    for (const bool reverse : {false, true})
+    {
+        SCOPED_TRACE(reverse ? "reversed twice" : "stopped, reset and started");
+        Count = broughtBack;
+        Settings = settings;
+        RememberCountBroughtBack();
+        ClosedTimeUpPending = 1;
+        if (reverse)
+        {
+            // Reverse and back: a countdown from where it was, a new count all the same.
+            TakeCountEffects(ReverseCount(T0 + 10));
+            TakeCountEffects(ReverseCount(T0 + 20));
+            TakeCountEffects(ResetCount(T0 + 30));
+        }
+        else
+        {
+            TakeCountEffects(StopCount(T0 + 10));
+            TakeCountEffects(ResetCount(T0 + 20));
+            TakeCountEffects(StartCount(T0 + 30));
+        }
+        ShellSim again;
+        again.Pass(T0 + 30);
+        const CountRequests onTime = again.Pass(T0 + 30 + 5 * Minute + 1);
+        ASSERT_EQ(again.timeUpTicks.size(), 1u);
+        EXPECT_EQ(onTime.TimeUpAsks, 0u) << "on time, not found while closed";
+        EXPECT_EQ(again.CountPosts(CmdAlarmAction), 1u);
+    }
 }
 
 // What the keeping keeps: a running count by its wall-clock start, a stopped one by its

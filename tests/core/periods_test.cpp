@@ -52,11 +52,6 @@ Seen SeenAt(uint32_t tick, size_t timeUps)
             timeUps};
 }
 
-PeriodRules PeriodRulesFor(const RunCase& c)
-{
-    return {c.until, c.thenAction, 0, {c.presets[0], c.presets[1], c.presets[2]}};
-}
-
 // The count the user set, started at T0: no window, no flashing, a beep.
 void Begin(const RunCase& c)
 {
@@ -111,14 +106,7 @@ Seen Closed(const RunCase& c)
     ResetCountGlobals();
     Settings = saved;
     LoadSetTime(Settings.SetTime); // as the window's creation loads it
-    const ResumeRules rules = {0,
-                               Settings.AlarmAction,
-                               Settings.SetTime,
-                               Settings.SelectedTime,
-                               {Settings.CountUntil,
-                                Settings.ThenAction,
-                                Settings.WaitMode,
-                                {c.presets[0], c.presets[1], c.presets[2]}}};
+    const ResumeRules rules = ResumeRulesOf(Settings, 0);
     TakeCountEffects(ResumeCount(PlanResume(kept, true, Start + c.span, rules), T1));
     EXPECT_EQ(Settings.CountUntil, c.until) << "the user's setting stays";
     ShellSim shell;
@@ -220,8 +208,8 @@ TEST(RunOn, ASleptOrClosedCountIsTheCountThatRanOn)
         const size_t oneTimeUp = watched.timeUps != 0 ? 1 : 0;
 
         Begin(c);
-        const RunOn run =
-            RunCountOn({c.down, c.target, c.setTime, c.selected}, c.span, PeriodRulesFor(c), false);
+        const RunOn run = RunCountOn({c.down, c.target, c.setTime, c.selected}, c.span,
+                                     PeriodRulesOf(Settings), false);
         EXPECT_EQ(run.Ends, watched.timeUps) << "the rule passes the ends the count did";
         EXPECT_EQ(run.Stopped != 0, ended);
 

@@ -10,6 +10,7 @@ namespace
 {
 
 constexpr uint32_t T0 = 7000000;
+constexpr uint32_t Day = 86400000;
 
 // What happens at one moment of a count: a pass of the counting thread, or an operation as the
 // shell runs it (the operation, the counting rules' part, then the stretch).
@@ -26,6 +27,7 @@ enum Op : char
     Options = 'N', // the options window closed: the count taken again, nothing changed
     SetWarn = 'W', // the Times page stores `value` as the warning, the count not yet taken
     SetDown = 'D', // the Actions page stores `value` as the direction, the same
+    Load = 'L',    // a time of `value` loaded, as a preset is
 };
 
 struct Step
@@ -65,6 +67,7 @@ uint32_t RunStep(ShellSim& shell, const Step& step)
     case Options: break;
     case SetWarn: Settings.WarnBefore = step.value; return 0;
     case SetDown: Settings.CountDirection = step.value; return 0;
+    case Load: effects = LoadAndReset(step.value, tick); break;
     }
     return TakeCountEffects(effects) | DerivedCountEffects(tick);
 }
@@ -272,6 +275,42 @@ TEST_F(CountTest, TheLastStretchAndTheOneCrossingThatWarns)
           {SetWarn, 240100, 0, false, 420000},
           {Pass, 240200, 1, true},
           {Pass, 241000, 1, false}}},
+        // Crossings more than 2^31 ms ahead: put inside by a change, never by counting.
+        {"a 30-day countdown reversed at its start: the colour, no warning",
+         1,
+         0,
+         30 * Day,
+         3000,
+         0,
+         {{Start, 0, 0, false}, {Pass, 1, 0, false}, {Reverse, 2, 1, false}}},
+        {"a 5-minute time loaded into a count up to 30 days: the colour, no warning",
+         0,
+         0,
+         30 * Day,
+         60000,
+         0,
+         {{Start, 0, 0, false}, {Pass, 270000, 0, false}, {Load, 270001, 1, false, 300000}}},
+        {"a warning longer than what is left of a 30-day countdown: the colour, no warning",
+         1,
+         0,
+         30 * Day,
+         60000,
+         0,
+         {{Start, 0, 0, false},
+          {Pass, 1000, 0, false},
+          {SetWarn, 2 * Day, 0, false, 29 * Day},
+          {Pass, 2 * Day + 1, 1, false}}},
+        {"an operation first after a wake past a repeat's end: the time-up, no warning",
+         1,
+         0,
+         10000,
+         3000,
+         2,
+         {{Start, 0, 0, false},
+          {Pass, 1000, 0, false},
+          {Seconds, 18000, 1, false},
+          {Pass, 18000, 1, false},
+          {Pass, 27000, 1, false}}},
         {"a stop just after the crossing warns too: counting carried it there",
          1,
          0,

@@ -33,15 +33,31 @@ inline std::vector<std::string> ReadMenu(HMENU menu)
     return lines;
 }
 
-// The visible popup menu window, waiting up to about five seconds; null when none opens.
+// A visible popup menu window of this process (another test beside this one may have a menu
+// open too), waiting up to WindowPatience; null when none opens.
+inline BOOL CALLBACK FindOwnPopupMenu(HWND window, LPARAM found)
+{
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (lstrcmpA(className, "#32768") != 0 || process != GetCurrentProcessId() ||
+        !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 inline HWND WaitForPopupMenu()
 {
-    for (int i = 0; i < 500; ++i)
+    const DWORD start = GetTickCount();
+    do
     {
-        const HWND popup = FindWindowA("#32768", nullptr);
-        if (popup != nullptr && IsWindowVisible(popup)) return popup;
+        HWND popup = nullptr;
+        EnumWindows(FindOwnPopupMenu, reinterpret_cast<LPARAM>(&popup));
+        if (popup != nullptr) return popup;
         Sleep(10);
-    }
+    } while (GetTickCount() - start < WindowPatience);
     return nullptr;
 }
 
