@@ -20,9 +20,35 @@ AlarmKind AlarmKindOf(uint32_t alarmAction)
 
 uint32_t ShutdownFlags(AlarmKind kind)
 {
-    if (kind == AlarmShutdown) return ExitPowerOff;
-    if (kind == AlarmRestart) return ExitReboot;
+    if (kind == AlarmShutdown) return ExitPowerOff | ExitForceIfHung;
+    if (kind == AlarmRestart) return ExitReboot | ExitForceIfHung;
     return 0;
+}
+
+bool ShutdownPrivilegeTaken(bool adjusted, uint32_t lastError)
+{
+    return adjusted && lastError != ErrorNotAllAssigned;
+}
+
+ShutdownOutcome JudgeShutdown(bool privilegeTaken, bool accepted)
+{
+    if (!privilegeTaken) return ShutdownNotPermitted;
+    return accepted ? ShutdownUnderWay : ShutdownRefused;
+}
+
+void ShutdownFailureText(AlarmKind kind, ShutdownOutcome outcome, uint32_t error,
+                         char (&text)[AlarmPathSize])
+{
+    CopyText(kind == AlarmRestart ? "Mivo could not restart the computer: "
+                                  : "Mivo could not shut down the computer: ",
+             text);
+    AppendText(text, outcome == ShutdownNotPermitted ? "this account is not allowed to shut it down"
+                                                     : "Windows refused");
+    char number[16];
+    FormatDecimal(static_cast<int32_t>(error), number);
+    AppendText(text, " (error ");
+    AppendText(text, number);
+    AppendText(text, ").");
 }
 
 bool IsWaveSound(const char* path)

@@ -23,10 +23,43 @@ enum AlarmKind : uint32_t
 };
 AlarmKind AlarmKindOf(uint32_t alarmAction);
 
-// ExitWindowsEx flags of a shutdown kind; 0 for every other kind.
-constexpr uint32_t ExitPowerOff = 0x8; // EWX_POWEROFF: shuts down and turns the power off
-constexpr uint32_t ExitReboot = 0x2;   // EWX_REBOOT
+// ExitWindowsEx flags of a shutdown kind; 0 for every other kind. Nobody may be there to
+// answer: a program that does not respond is ended rather than left to hold the shutdown behind
+// the screen that offers to cancel it (ExitForceIfHung).
+constexpr uint32_t ExitPowerOff = 0x8;     // EWX_POWEROFF: shuts down and turns the power off
+constexpr uint32_t ExitReboot = 0x2;       // EWX_REBOOT
+constexpr uint32_t ExitForceIfHung = 0x10; // EWX_FORCEIFHUNG
 uint32_t ShutdownFlags(AlarmKind kind);
+
+// The reason a shutdown of the program's own gives: planned, of no listed kind
+// (SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER). A reason of 0
+// marks an unplanned shutdown, which Windows may hold up to ask why.
+constexpr uint32_t ShutdownReasonPlanned = 0x80000000u;
+constexpr uint32_t ShutdownReasonOther = 0; // major and minor "other"
+constexpr uint32_t ShutdownReason = ShutdownReasonPlanned | ShutdownReasonOther;
+
+// How a shutdown or restart went, as far as the program can tell: under way (Windows took the
+// request; the session ends later, or is cancelled), not permitted (the account does not hold
+// the shutdown privilege: asking Windows would fail the same way), or refused by Windows.
+enum ShutdownOutcome : uint32_t
+{
+    ShutdownUnderWay,
+    ShutdownNotPermitted,
+    ShutdownRefused,
+};
+// `privilegeTaken`: the privilege calls succeeded and granted it (AdjustTokenPrivileges
+// succeeds when it grants nothing: ERROR_NOT_ALL_ASSIGNED tells). `accepted`: ExitWindowsEx's
+// result; only asked for when the privilege was taken.
+ShutdownOutcome JudgeShutdown(bool privilegeTaken, bool accepted);
+// Whether the privilege was taken: the adjustment's result and the last error right after it.
+constexpr uint32_t ErrorNotAllAssigned = 1300; // ERROR_NOT_ALL_ASSIGNED
+bool ShutdownPrivilegeTaken(bool adjusted, uint32_t lastError);
+
+// What the user is told when a shutdown or restart of `kind` did not get under way, with the
+// system's error code; in English, whatever the strings file says: a message the file never
+// had cannot be translated there.
+void ShutdownFailureText(AlarmKind kind, ShutdownOutcome outcome, uint32_t error,
+                         char (&text)[AlarmPathSize]);
 
 // A path whose extension (from the last "." of the whole path) is ".wav" in any letter case
 // plays through the system sound player; every other path through a media-control window.

@@ -14,6 +14,16 @@
 std::atomic<HWND> SoundPlayerWindow{nullptr};
 std::atomic<uint32_t> SoundEndPosition{0};
 BOOL(WINAPI* ExitWindowsProc)(UINT, DWORD) = ExitWindowsEx;
+BOOL(WINAPI* AdjustPrivilegesProc)
+(HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD, PTOKEN_PRIVILEGES, PDWORD) = AdjustTokenPrivileges;
+
+static_assert(ShutdownReason ==
+                  (SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER),
+              "the reason Windows is given");
+static_assert(ExitPowerOff == EWX_POWEROFF && ExitReboot == EWX_REBOOT &&
+                  ExitForceIfHung == EWX_FORCEIFHUNG &&
+                  ErrorNotAllAssigned == ERROR_NOT_ALL_ASSIGNED,
+              "the flags and error Windows knows");
 BOOL(WINAPI* MessageBeepProc)(UINT) = MessageBeep;
 
 namespace
@@ -66,22 +76,51 @@ void PlaySoundFile(const char* path)
     SoundPlayerWindow = player;
 }
 
-void ShutDownWindows(UINT flags)
+// Whether the shutdown privilege is enabled for the process; the error when it is not.
+bool TakeShutdownPrivilege(DWORD& error)
 {
     HANDLE token;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
     {
-        TOKEN_PRIVILEGES privileges = {};
-        privileges.PrivilegeCount = 1;
-        LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid);
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-        CloseHandle(token);
+        error = GetLastError();
+        return false;
     }
-    // Asked to end after the other programs.
-    SetProcessShutdownParameters(0x100, 0);
-    ExitWindowsProc(flags, 0);
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    bool adjusted = LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege",
+                                          &privileges.Privileges[0].Luid) != FALSE;
+    // The adjustment succeeds even when it grants nothing; only the last error tells, and it
+    // is not cleared by every system's success.
+    SetLastError(ERROR_SUCCESS);
+    if (adjusted)
+        adjusted = AdjustPrivilegesProc(token, FALSE, &privileges, 0, nullptr, nullptr) != FALSE;
+    error = GetLastError();
+    CloseHandle(token);
+    return ShutdownPrivilegeTaken(adjusted, error);
 }
+
+} // namespace
+
+ShutdownResult ShutDownWindows(uint32_t action)
+{
+    DWORD error = ERROR_SUCCESS;
+    const bool privilege = TakeShutdownPrivilege(error);
+    bool accepted = false;
+    if (privilege)
+    {
+        // Asked to end after the other programs.
+        SetProcessShutdownParameters(0x100, 0);
+        SetLastError(ERROR_SUCCESS);
+        accepted = ExitWindowsProc(ShutdownFlags(AlarmKindOf(action)), ShutdownReason) != FALSE;
+        if (!accepted) error = GetLastError();
+    }
+    const ShutdownOutcome outcome = JudgeShutdown(privilege, accepted);
+    return {outcome, outcome == ShutdownUnderWay ? DWORD{ERROR_SUCCESS} : error};
+}
+
+namespace
+{
 
 // The provider's key container "MIVO" is opened, or made, once: opening it costs far more than
 // the four bytes drawn from it.
@@ -137,7 +176,7 @@ void PerformAction(uint32_t action, const char* path)
         ShellExecuteLate(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWDEFAULT);
         break;
     case AlarmShutdown:
-    case AlarmRestart: ShutDownWindows(ShutdownFlags(kind)); break;
+    case AlarmRestart: ShutDownWindows(action); break;
     case AlarmNothing: break;
     }
 }

@@ -45,3 +45,16 @@ extern BOOL(WINAPI* MessageBeepProc)(UINT type);
 
 // The last step of a shutdown or restart. Tests replace it: no test may end the session.
 extern BOOL(WINAPI* ExitWindowsProc)(UINT flags, DWORD reason);
+// The step that enables the shutdown privilege; tests replace it to be refused.
+extern BOOL(WINAPI* AdjustPrivilegesProc)(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES state,
+                                          DWORD size, PTOKEN_PRIVILEGES previous, PDWORD returned);
+
+// Shuts Windows down or restarts it (`action` 5 or 6), as a time-up does: the privilege, the
+// program asked to end after the others, then ExitWindowsEx. How it went, and the system's
+// error when it did not get under way.
+struct ShutdownResult
+{
+    uint32_t Outcome; // ShutdownOutcome (alarm/alarm.h)
+    DWORD Error;
+};
+ShutdownResult ShutDownWindows(uint32_t action);

@@ -117,6 +117,18 @@ extern BOOL(WINAPI* SetWakeTimerProc)(HANDLE timer, const LARGE_INTEGER* due, LO
                                       PTIMERAPCROUTINE routine, LPVOID argument, BOOL resume);
 extern BOOL(WINAPI* CancelWakeTimerProc)(HANDLE timer);
 
+// Reads the kind of computer (Modern Standby or not) and its power source into MachineKind and
+// PowerSource (app/power.h): when the window is made, and at every change of the power source
+// (PBT_APMPOWERSTATUSCHANGE). True when either changed: what is held awake is then asked again.
+bool ReadPowerFacts();
+// GetPwrCapabilities and GetSystemPowerStatus; tests put fakes in their place.
+extern BOOLEAN(WINAPI* PowerCapabilitiesProc)(SYSTEM_POWER_CAPABILITIES* capabilities);
+extern BOOL(WINAPI* PowerStatusProc)(SYSTEM_POWER_STATUS* status);
+
+// ChangeWindowMessageFilterEx (Windows 7 and later, looked up late) for the main window: run as
+// administrator, the taskbar's broadcasts would otherwise be filtered out. Tests record it.
+extern BOOL(WINAPI* MessageFilterProc)(HWND window, UINT message, DWORD action);
+
 // The counting thread, started once when the main window is created; it never ends. It and the
 // time-up threads talk to MainWindow.
 void StartCountingThread();
@@ -147,8 +159,10 @@ extern BOOL(WINAPI* RegisterHotKeyProc)(HWND window, int id, UINT modifiers, UIN
 // started while another owns it keeps none and resumes none) and plans the kept count's return,
 // which ResumeKeptCount carries out once the window exists. KeepCountSoon keeps the count now or,
 // within a second of the last keeping, when that second is over; KeepCountNow at once (exit, the
-// end of the session, a new wall clock). ForgetKeptCount clears it for good, before a shutdown or
-// restart. The restart after an update is asked for while a count runs (ApplyRestartRequest).
+// end of the session, a new wall clock). ForgetKeptCount clears it and ends the keeping, before a
+// shutdown or restart; ResumeKeeping starts it again and keeps the count at once, when that
+// shutdown failed or was cancelled (KeepingHasEnded tells whether one is under way). The restart
+// after an update is asked for while a count runs (ApplyRestartRequest).
 // SaveWithKeptCount is how the program saves its settings: the kept bytes as they must be.
 void TakeKeeperRole();
 void ResumeKeptCount();
@@ -158,6 +172,8 @@ bool SaveWithKeptCount();
 void KeepCountSoon();
 void KeepCountNow();
 void ForgetKeptCount();
+void ResumeKeeping();
+bool KeepingHasEnded();
 void ApplyRestartRequest();
 // The prefix of the keeper's mutex, and the whole name for the data folder `dataFolder`: one
 // keeper for each settings file.

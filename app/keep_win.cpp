@@ -17,8 +17,9 @@ namespace
 // This copy holds the keeper's mutex: it keeps, resumes and asks for the restart. Another copy
 // started beside it writes the kept bytes as the file holds them, never its own.
 bool Keeper;
-// Cleared for good: a shutdown or restart is being carried out, and no later save, not even the
-// one at the end of the session, may keep a count that the next start would run again.
+// Cleared while a shutdown or restart of the program's own is under way: no later save, not even
+// the one at the end of the session, may keep a count that the next start would run again. A
+// shutdown that fails or is cancelled starts the keeping again (ResumeKeeping).
 bool KeepingEnded;
 // What start-up found kept, to bring back once the window exists.
 ResumePlan Plan;
@@ -201,6 +202,21 @@ void ForgetKeptCount()
     }
     SaveSettings();
     ApplyRestartRequest();
+}
+
+bool KeepingHasEnded()
+{
+    return KeepingEnded;
+}
+
+void ResumeKeeping()
+{
+    {
+        CountLockGuard lock;
+        KeepingEnded = false;
+    }
+    KeepTries = 0;
+    KeepCountNow();
 }
 
 void ApplyRestartRequest()

@@ -7,6 +7,8 @@
 
 uint32_t AwakeShown;
 WakeTimerPlan WakeTimerShown;
+uint32_t MachineKind;
+uint32_t PowerSource;
 
 namespace
 {
@@ -22,13 +24,39 @@ bool AskingUnanswered(uint32_t tick)
     return LateQuestionsOpen != 0 && tick - LateAskedTick < AwakeAfterTimeUp;
 }
 
+// The running count's ms until its end at `tick`; 0 when it cannot end or has passed it.
+uint64_t LeftToEnd(uint32_t tick)
+{
+    if (Count.Running == 0 || !CountCanEnd()) return 0;
+    const uint32_t elapsed = ElapsedCount(tick);
+    return elapsed <= Count.TargetTime ? uint64_t{Count.TargetTime} + 1 - elapsed : 0;
+}
+
 } // namespace
+
+uint32_t PowerSourceOf(uint32_t acLineStatus, uint32_t batteryFlag)
+{
+    if (batteryFlag != 255 && (batteryFlag & 128) != 0) return PowerMains;
+    if (acLineStatus == 1) return PowerMains;
+    if (acLineStatus == 0) return PowerBattery;
+    return PowerUnknown;
+}
+
+bool AwakeOnlyAtTheEnd(uint32_t kind, uint32_t source)
+{
+    return kind == MachineModernStandby && source != PowerMains;
+}
 
 uint32_t AwakeWanted(const AwakeFacts& facts)
 {
     if (facts.AllowSleep != 0) return AwakeNothing;
     if (facts.Running != 0 && facts.CanEnd != 0)
-        return facts.FullScreen != 0 ? AwakeSystem | AwakeDisplay : AwakeSystem;
+    {
+        const uint32_t display = facts.FullScreen != 0 ? AwakeDisplay : AwakeNothing;
+        if (AwakeOnlyAtTheEnd(facts.Machine, facts.Source) && facts.Left > AwakeLead)
+            return display;
+        return AwakeSystem | display;
+    }
     if (facts.Running == 0 && facts.TimeIsUp != 0 && facts.Repeating != 0 &&
         facts.SinceTimeUp < AwakeAfterTimeUp)
         return AwakeSystem;
@@ -53,7 +81,10 @@ uint32_t PowerEffects(uint32_t tick)
                               tick - TimeUpDueTick,
                               FullScreen,
                               LateQuestionsOpen != 0 ? 1u : 0u,
-                              tick - LateAskedTick};
+                              tick - LateAskedTick,
+                              MachineKind,
+                              PowerSource,
+                              LeftToEnd(tick)};
     const uint32_t awake = AwakeWanted(facts);
     WakeTimerPlan timer = {0, 0, 0, 0};
     const uint32_t elapsed = ElapsedCount(tick);
@@ -82,6 +113,9 @@ uint32_t UntilAwakeEnds(uint32_t tick)
         const uint32_t asking = LateAskedTick + AwakeAfterTimeUp - tick;
         if (asking < until) until = asking;
     }
+    const uint64_t left = LeftToEnd(tick);
+    if (AwakeOnlyAtTheEnd(MachineKind, PowerSource) && left > AwakeLead && left - AwakeLead < until)
+        until = static_cast<uint32_t>(left - AwakeLead);
     return until;
 }
 

@@ -18,6 +18,43 @@ enum : uint32_t
 // about a late shutdown, keeps the computer awake.
 constexpr uint32_t AwakeAfterTimeUp = 600000;
 
+// The wake timer is due this long before the count's end: a computer that takes a minute or
+// more to resume from hibernation is awake, and kept awake, before the time-up, so the action
+// asked for happens on time rather than late.
+constexpr uint32_t WakeLead = 120000;
+
+// The kind of computer. One that sleeps the classic way (S3) or hibernates sleeps when its lid
+// closes or its power button is pressed, whatever a program asks; one with Modern Standby
+// (S0 low power idle) stays running, lid closed, while a program asks it to, and in a bag that
+// drains its battery and heats it.
+enum : uint32_t
+{
+    MachineSleeps = 0,
+    MachineModernStandby = 1,
+};
+// Where its power comes from.
+enum : uint32_t
+{
+    PowerMains = 0,
+    PowerBattery = 1,
+    PowerUnknown = 2,
+};
+// The power source from GetSystemPowerStatus's ACLineStatus (0 offline, 1 online, 255 unknown)
+// and BatteryFlag (128: no system battery, which is mains whatever the line says).
+uint32_t PowerSourceOf(uint32_t acLineStatus, uint32_t batteryFlag);
+// As the window's thread last read them; under the count lock.
+extern uint32_t MachineKind;
+extern uint32_t PowerSource;
+
+// Whether a computer of `kind` on `source` is asked to stay awake only for the last AwakeLead
+// of a count: a Modern Standby computer not known to be on mains. The wake timer is due at the
+// same moment, and a computer that slept until then is held from then on. A classic computer
+// is held for the whole count on battery too: its lid still sleeps it, the request only keeps
+// an open, idle one from sleeping, and on battery its wake timers may be off, when an early
+// release would miss the time-up.
+constexpr uint32_t AwakeLead = WakeLead;
+bool AwakeOnlyAtTheEnd(uint32_t kind, uint32_t source);
+
 // The facts the request follows.
 struct AwakeFacts
 {
@@ -30,18 +67,18 @@ struct AwakeFacts
     uint32_t FullScreen;
     uint32_t Asking;     // a question about a late shutdown or restart waits for its answer
     uint32_t SinceAsked; // ms since the latest such question was asked
+    uint32_t Machine;    // MachineSleeps or MachineModernStandby
+    uint32_t Source;     // PowerMains, PowerBattery or PowerUnknown
+    uint64_t Left;       // running and able to end: ms until its end
 };
 
 // AwakeSystem while a count that can end runs (with AwakeDisplay in full screen, where it must
 // stay visible), and for AwakeAfterTimeUp after a time-up whose alarm repeats unanswered or a
 // late question was asked (nobody may be there to answer: the computer is let go in the end);
-// AwakeNothing otherwise, and always when AllowSleep is set.
+// AwakeNothing otherwise, and always when AllowSleep is set. Where only the end is held
+// (AwakeOnlyAtTheEnd), a count with more than AwakeLead left asks only for the display, in
+// full screen.
 uint32_t AwakeWanted(const AwakeFacts& facts);
-
-// The wake timer is due this long before the count's end: a computer that takes a minute or
-// more to resume from hibernation is awake, and kept awake, before the time-up, so the action
-// asked for happens on time rather than late.
-constexpr uint32_t WakeLead = 120000;
 
 // The wake timer: armed for the running count's end while the count can end and the setting
 // keeps the computer awake. The time left is carried in 64 bits: the longest count is only
@@ -68,8 +105,9 @@ extern WakeTimerPlan WakeTimerShown;
 // count operation and counting pass, and after a change of the setting or of full screen.
 uint32_t PowerEffects(uint32_t tick);
 
-// Milliseconds from `tick` until the keeping awake after an unanswered time-up or question
-// ends, or 0xFFFFFFFF when neither holds now: the counting thread looks again then.
+// Milliseconds from `tick` until what is held awake changes by itself: the keeping awake after
+// an unanswered time-up or question ends, or the hold of a count's last AwakeLead begins; or
+// 0xFFFFFFFF when none of them lies ahead. The counting thread looks again then.
 uint32_t UntilAwakeEnds(uint32_t tick);
 
 // A time-up found this long after its due tick came after a sleep (or a stall as long).

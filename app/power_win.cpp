@@ -1,12 +1,17 @@
 #include <windows.h>
 
+#include <cstddef>
+
 #include "app/app_win.h"
 #include "app/power.h"
+#include "data/data_win.h"
 
 EXECUTION_STATE(WINAPI* SetExecutionStateProc)(EXECUTION_STATE) = SetThreadExecutionState;
 BOOL(WINAPI* SetWakeTimerProc)
 (HANDLE, const LARGE_INTEGER*, LONG, PTIMERAPCROUTINE, LPVOID, BOOL) = SetWaitableTimer;
 BOOL(WINAPI* CancelWakeTimerProc)(HANDLE) = CancelWaitableTimer;
+BOOLEAN(WINAPI* PowerCapabilitiesProc)(SYSTEM_POWER_CAPABILITIES*) = PowerCapabilitiesLate;
+BOOL(WINAPI* PowerStatusProc)(SYSTEM_POWER_STATUS*) = GetSystemPowerStatus;
 
 namespace
 {
@@ -17,6 +22,17 @@ uint32_t AwakeApplied;
 WakeTimerPlan TimerApplied;
 // Made the first time the timer is armed, kept for the run.
 HANDLE WakeTimer;
+
+// AoAc, byte 20 of the record: the computer idles in S0 (Modern Standby) rather than sleeping.
+// Windows 8 named the third of the spare bytes after FastSystemS4 so (after Hiberboot and
+// WakeAlarmPresent); older systems leave it zero. These headers still call it spare.
+constexpr size_t AoAcOffset = 20;
+static_assert(offsetof(SYSTEM_POWER_CAPABILITIES, spare2) + 2 == AoAcOffset, "AoAc's byte");
+
+bool AlwaysOnAlwaysConnected(const SYSTEM_POWER_CAPABILITIES& capabilities)
+{
+    return reinterpret_cast<const BYTE*>(&capabilities)[AoAcOffset] != 0;
+}
 
 EXECUTION_STATE ExecutionStateOf(uint32_t awake)
 {
@@ -91,4 +107,22 @@ void EndPowerRequests()
     AwakeApplied = AwakeNothing;
     if (TimerApplied.Armed != 0) CancelWakeTimer();
     TimerApplied = {0, 0, 0, 0};
+}
+
+bool ReadPowerFacts()
+{
+    SYSTEM_POWER_CAPABILITIES capabilities = {};
+    const uint32_t kind =
+        PowerCapabilitiesProc(&capabilities) != FALSE && AlwaysOnAlwaysConnected(capabilities)
+            ? MachineModernStandby
+            : MachineSleeps;
+    SYSTEM_POWER_STATUS status = {};
+    const uint32_t source = PowerStatusProc(&status) != FALSE
+                                ? PowerSourceOf(status.ACLineStatus, status.BatteryFlag)
+                                : PowerUnknown;
+    CountLockGuard lock;
+    const bool changed = kind != MachineKind || source != PowerSource;
+    MachineKind = kind;
+    PowerSource = source;
+    return changed;
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "alarm/alarm.h"
 #include "alarm/alarm_win.h"
 #include "alarm/prompt_win.h"
 #include "app/app_win.h"
@@ -17,6 +18,8 @@
 #include "options/options_win.h"
 #include "resources/resource.h"
 #include "text/text.h"
+
+BOOL(WINAPI* MessageFilterProc)(HWND, UINT, DWORD) = WindowMessageFilterLate;
 
 namespace
 {
@@ -165,12 +168,19 @@ LRESULT MainWindowOnCreate(HWND window)
     WindowDpi = DpiOfWindow(window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     TaskbarButtonCreatedMessage = RegisterWindowMessageA("TaskbarButtonCreated");
+    // Run as administrator, the window would never hear from the (unelevated) taskbar: the
+    // filter of a raised process drops registered messages sent from below unless allowed.
+    if (TaskbarCreatedMessage != 0) MessageFilterProc(window, TaskbarCreatedMessage, MSGFLT_ALLOW);
+    if (TaskbarButtonCreatedMessage != 0)
+        MessageFilterProc(window, TaskbarButtonCreatedMessage, MSGFLT_ALLOW);
+    // Before the counting thread first asks what to hold awake.
+    ReadPowerFacts();
     CreateControlButtons(window);
     return 0;
 }
 
-// Closing, logging off and shutting down all end here: the program ends with the loop.
-LRESULT MainWindowOnClosing(UINT message)
+// Closing and the end of the session end here: the program ends with the loop.
+void EndProgram()
 {
     KeepCountNow();
     UnregisterProgramHotKeys();
@@ -180,7 +190,34 @@ LRESULT MainWindowOnClosing(UINT message)
     // The player is a window of its own: it would outlive the program's window.
     StopSoundPlayer();
     PostQuitMessage(0);
-    return message == WM_QUERYENDSESSION ? TRUE : 0;
+}
+
+LRESULT MainWindowOnClosing()
+{
+    EndProgram();
+    return 0;
+}
+
+// Windows asks whether the session may end. The answer is yes, and what the next start finds
+// is saved, but nothing else changes: another program, or the user, may still cancel the end,
+// and then the count, its keys and its icon go on as they were.
+LRESULT MainWindowOnQueryEndSession()
+{
+    KeepCountNow();
+    return TRUE;
+}
+
+// The session ends (`ending`), or its end was cancelled. Ending, the process may be ended as
+// soon as this returns, so the whole clean-up is done here; the quit message also ends the
+// program when only it is closed (a Restart Manager close, ENDSESSION_CLOSEAPP). Cancelled, a
+// shutdown or restart of the program's own did not happen after all: the count is kept again.
+LRESULT MainWindowOnEndSession(WPARAM ending)
+{
+    if (ending != FALSE)
+        EndProgram();
+    else if (KeepingHasEnded())
+        ResumeKeeping();
+    return 0;
 }
 
 // The icon goes in with the count it shows, not the program's icon to be replaced at once. The
@@ -323,13 +360,6 @@ LRESULT MainWindowOnTimeChange()
 {
     RearmWakeTimer();
     KeepCountNow();
-    return 0;
-}
-
-// The session ends: what is kept is what the next start finds.
-LRESULT MainWindowOnEndSession(WPARAM ending)
-{
-    if (ending != FALSE) KeepCountNow();
     return 0;
 }
 
@@ -515,14 +545,24 @@ LRESULT MainWindowOnMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam)
 
 // Carries out `action` on `path`. A shutdown or restart first answers the time-up, stops the
 // count and clears the kept count, in memory and on disk: the next start must not run it again.
+// One that does not get under way keeps the count again, at once, and tells the user, who may
+// be waiting for a computer that is not going to turn off.
 LRESULT CarryOutAlarmAction(uint32_t action, const char* path)
 {
-    if (action == 5 || action == 6)
+    if (action != 5 && action != 6)
     {
-        RunCountOperation([](uint32_t tick) { return AcknowledgeTimeUp() | StopCount(tick); });
-        ForgetKeptCount();
+        PerformAction(action, path);
+        return 0;
     }
-    PerformAction(action, path);
+    RunCountOperation([](uint32_t tick) { return AcknowledgeTimeUp() | StopCount(tick); });
+    ForgetKeptCount();
+    const ShutdownResult result = ShutDownWindows(action);
+    if (result.Outcome == ShutdownUnderWay) return 0;
+    ResumeKeeping();
+    char text[600];
+    ShutdownFailureText(AlarmKindOf(action), static_cast<ShutdownOutcome>(result.Outcome),
+                        result.Error, text);
+    MessageBoxA(MainWindow, text, ProgramCaption, MB_OK | MB_ICONWARNING);
     return 0;
 }
 
@@ -615,6 +655,9 @@ LRESULT MainWindowOnCommand(HWND window, WPARAM wParam, LPARAM lParam)
 LRESULT MainWindowOnPowerBroadcast(HWND window, WPARAM event, LPARAM data)
 {
     if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) WakeCountingThread();
+    // Plugged in or out: what is held awake depends on it.
+    if (event == PBT_APMPOWERSTATUSCHANGE && ReadPowerFacts())
+        RunCountOperation([](uint32_t) { return 0u; });
     return DefWindowProcA(window, WM_POWERBROADCAST, event, data);
 }
 
@@ -647,8 +690,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     {
     case WM_CREATE: return MainWindowOnCreate(window);
     case WM_CLOSE:
-    case WM_DESTROY:
-    case WM_QUERYENDSESSION: return MainWindowOnClosing(message);
+    case WM_DESTROY: return MainWindowOnClosing();
+    case WM_QUERYENDSESSION: return MainWindowOnQueryEndSession();
     case WM_SIZE: return MainWindowOnSize(window, wParam);
     case WM_PAINT: PaintDisplay(window); return 0;
     case WM_COMMAND: return MainWindowOnCommand(window, wParam, lParam);

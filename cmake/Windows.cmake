@@ -78,7 +78,7 @@ if(BUILD_TESTING)
            ":QuickSetWindow.OpensUnderThePointer*:TrayIcon.*:Dpi.*:Dpi/*:Prompt.KeysAnswerIt"
            ":Prompt.ButtonsAnswerIt:Prompt.TimeUpDuringConfirmationKeepsApart"
            ":Prompt.AGuardedQuestion*:Prompt.AThirdButton*:Power.*Late*:TitleBar.*"
-           ":ContextMenu.*:AddTime.*")
+           ":ContextMenu.*:AddTime.*:SessionEndRealProgram.*")
     gtest_discover_tests(win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          TEST_FILTER "${DESKTOP_TESTS}"
                          PROPERTIES RUN_SERIAL TRUE TIMEOUT 120

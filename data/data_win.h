@@ -65,7 +65,8 @@ void RestrictLibrarySearch();
 // System calls bound on first use. The libraries behind them (shell32, comdlg32, ole32, msvfw32,
 // winmm, oleacc, oleaut32) are loaded when the program first needs one (a tray icon, a file
 // run, opened or played, an installed copy's data folder, a chooser of the options, a progress
-// bar on the taskbar, a screen reader), not at every start. Each answers as its system call
+// bar on the taskbar, a screen reader), not at every start; powrprof when the window is made,
+// for the kind of computer it runs on. Each answers as its system call
 // does, or as that call does when out of memory if its library will not load.
 BOOL WINAPI ShellNotifyIconLate(DWORD action, NOTIFYICONDATAA* record);
 HINSTANCE WINAPI ShellExecuteLate(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters,
@@ -98,6 +99,11 @@ UINT WINAPI DpiForSystemLate();
 int WINAPI SystemMetricForDpiLate(int index, UINT dpi);
 // DwmSetWindowAttribute (dwmapi.dll, Vista and later); E_NOTIMPL without it.
 HRESULT WINAPI DwmSetWindowAttributeLate(HWND window, DWORD attribute, LPCVOID value, DWORD size);
+// ChangeWindowMessageFilterEx (user32, Windows 7 and later) with no extended result; FALSE
+// without it.
+BOOL WINAPI WindowMessageFilterLate(HWND window, UINT message, DWORD action);
+// GetPwrCapabilities (powrprof.dll, loaded only for it); FALSE when it cannot be had.
+BOOLEAN WINAPI PowerCapabilitiesLate(SYSTEM_POWER_CAPABILITIES* capabilities);
 
 // Seams that tests replace.
 extern UINT(WINAPI* DriveTypeProc)(LPCSTR root);

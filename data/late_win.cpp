@@ -51,6 +51,7 @@ LateLibrary Automation = {"oleaut32.dll", {}};
 // Always loaded already; only the calls of Windows 10 and later are looked up late.
 LateLibrary User32 = {"user32.dll", {}};
 LateLibrary Dwm = {"dwmapi.dll", {}};
+LateLibrary PowerProfiles = {"powrprof.dll", {}};
 
 // The entry `name` of `library`, looked up once and kept in `slot`. Two first calls at once
 // store the same address. (A function-local static would bring the C++ runtime's guard, and
@@ -92,6 +93,8 @@ using WindowDpiCall = UINT(WINAPI*)(HWND);
 using SystemDpiCall = UINT(WINAPI*)();
 using MetricForDpiCall = int(WINAPI*)(int, UINT);
 using DwmAttributeCall = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+using MessageFilterCall = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+using PowerCapabilitiesCall = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
 
 std::atomic<NotifyIconCall> NotifyIcon;
 std::atomic<ExecuteCall> Execute;
@@ -114,6 +117,8 @@ std::atomic<WindowDpiCall> WindowDpiOf;
 std::atomic<SystemDpiCall> SystemDpiOf;
 std::atomic<MetricForDpiCall> MetricForDpi;
 std::atomic<DwmAttributeCall> DwmAttribute;
+std::atomic<MessageFilterCall> MessageFilter;
+std::atomic<PowerCapabilitiesCall> PowerCapabilities;
 
 } // namespace
 
@@ -264,4 +269,19 @@ HRESULT WINAPI DwmSetWindowAttributeLate(HWND window, DWORD attribute, LPCVOID v
 {
     const DwmAttributeCall call = Bound(DwmAttribute, Dwm, "DwmSetWindowAttribute");
     return call != nullptr ? call(window, attribute, value, size) : E_NOTIMPL;
+}
+
+BOOL WINAPI WindowMessageFilterLate(HWND window, UINT message, DWORD action)
+{
+    // Without the call (before Windows 7) there is no per-window filter to open: Vista's
+    // process-wide one is left as it is.
+    const MessageFilterCall call = Bound(MessageFilter, User32, "ChangeWindowMessageFilterEx");
+    return call != nullptr ? call(window, message, action, nullptr) : FALSE;
+}
+
+BOOLEAN WINAPI PowerCapabilitiesLate(SYSTEM_POWER_CAPABILITIES* capabilities)
+{
+    const PowerCapabilitiesCall call =
+        Bound(PowerCapabilities, PowerProfiles, "GetPwrCapabilities");
+    return call != nullptr ? call(capabilities) : FALSE;
 }

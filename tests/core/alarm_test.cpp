@@ -24,8 +24,10 @@ TEST(AlarmKinds, EveryValueAndItsShutdownFlags)
         {2, AlarmPlay, 0},
         {3, AlarmPlay, 0},
         {4, AlarmRunFile, 0},
-        {5, AlarmShutdown, 0x8},
-        {6, AlarmRestart, 0x2},
+        // EWX_POWEROFF and EWX_REBOOT, each with EWX_FORCEIFHUNG: a hung program must not hold
+        // an unattended shutdown behind the screen that offers to cancel it.
+        {5, AlarmShutdown, 0x8 | 0x10},
+        {6, AlarmRestart, 0x2 | 0x10},
         // A damaged file or a list without a selection never shuts the machine down.
         {7, AlarmNothing, 0},
         {9, AlarmNothing, 0},
@@ -36,6 +38,65 @@ TEST(AlarmKinds, EveryValueAndItsShutdownFlags)
         SCOPED_TRACE(c.action);
         EXPECT_EQ(AlarmKindOf(c.action), c.kind);
         EXPECT_EQ(ShutdownFlags(AlarmKindOf(c.action)), c.flags);
+    }
+}
+
+// The reason is a planned one: SHTDN_REASON_FLAG_PLANNED (0x80000000) with the major and minor
+// reasons "other" (both 0). A zero reason would be an unplanned shutdown.
+TEST(AlarmKinds, AShutdownOfItsOwnIsPlanned)
+{
+    EXPECT_EQ(ShutdownReason, 0x80000000u);
+}
+
+// Each way a shutdown can go, from the results the shell saw, and what the user is then told.
+TEST(AlarmKinds, AShutdownThatDoesNotGetUnderWayIsToldWithItsError)
+{
+    const struct
+    {
+        const char* what;
+        bool adjusted;      // AdjustTokenPrivileges' result
+        uint32_t lastError; // GetLastError() right after it
+        bool accepted;      // ExitWindowsEx's result
+        ShutdownOutcome outcome;
+    } cases[] = {
+        {"granted and accepted", true, 0, true, ShutdownUnderWay},
+        {"granted, refused by Windows", true, 0, false, ShutdownRefused},
+        // AdjustTokenPrivileges succeeds without granting a privilege the account lacks.
+        {"adjusted, but not all assigned", true, 1300, true, ShutdownNotPermitted},
+        {"adjusted, not all assigned, refused", true, 1300, false, ShutdownNotPermitted},
+        {"the adjustment failed", false, 5, true, ShutdownNotPermitted},
+        {"an unrelated error left over", true, 87, true, ShutdownUnderWay},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(JudgeShutdown(ShutdownPrivilegeTaken(c.adjusted, c.lastError), c.accepted),
+                  c.outcome);
+    }
+
+    const struct
+    {
+        AlarmKind kind;
+        ShutdownOutcome outcome;
+        uint32_t error;
+        const char* text;
+    } texts[] = {
+        {AlarmShutdown, ShutdownRefused, 5,
+         "Mivo could not shut down the computer: Windows refused (error 5)."},
+        {AlarmRestart, ShutdownRefused, 1115,
+         "Mivo could not restart the computer: Windows refused (error 1115)."},
+        {AlarmShutdown, ShutdownNotPermitted, 1300,
+         "Mivo could not shut down the computer: this account is not allowed to shut it down "
+         "(error 1300)."},
+        {AlarmRestart, ShutdownNotPermitted, 1314,
+         "Mivo could not restart the computer: this account is not allowed to shut it down "
+         "(error 1314)."},
+    };
+    for (const auto& t : texts)
+    {
+        char text[AlarmPathSize];
+        ShutdownFailureText(t.kind, t.outcome, t.error, text);
+        EXPECT_STREQ(text, t.text);
     }
 }
 

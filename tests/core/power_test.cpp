@@ -8,6 +8,9 @@ namespace
 {
 
 constexpr uint32_t T0 = 9000000;
+constexpr uint32_t S3 = MachineSleeps, MS = MachineModernStandby;
+constexpr uint32_t Mains = PowerMains, Battery = PowerBattery, Unknown = PowerUnknown;
+constexpr uint64_t Hour = 3600000;
 
 struct AwakeCase
 {
@@ -23,28 +26,105 @@ struct AwakeCase
 TEST(Power, WhatIsAskedOfWindows)
 {
     const AwakeCase cases[] = {
-        {"stopped", {0, 0, 1, 0, 0, 0, 0, 0, 0}, AwakeNothing},
-        {"counting down or up to a time", {0, 1, 1, 0, 0, 0, 0, 0, 0}, AwakeSystem},
-        {"counting up without end", {0, 1, 0, 0, 0, 0, 0, 0, 0}, AwakeNothing},
-        {"counting up without end, full screen", {0, 1, 0, 0, 0, 0, 1, 0, 0}, AwakeNothing},
-        {"counting, full screen", {0, 1, 1, 0, 0, 0, 1, 0, 0}, AwakeSystem | AwakeDisplay},
-        {"time up, repeating, 9:59 ago", {0, 0, 1, 1, 1, 599999, 0, 0, 0}, AwakeSystem},
-        {"time up, repeating, 10:00 ago", {0, 0, 1, 1, 1, 600000, 0, 0, 0}, AwakeNothing},
-        {"time up, repeating, full screen: the display may sleep",
-         {0, 0, 1, 1, 1, 1000, 1, 0, 0},
+        {"stopped", {0, 0, 1, 0, 0, 0, 0, 0, 0, S3, Mains, Hour}, AwakeNothing},
+        {"counting down or up to a time",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, S3, Mains, Hour},
          AwakeSystem},
-        {"time up, not repeating", {0, 0, 1, 1, 0, 1000, 0, 0, 0}, AwakeNothing},
-        {"a repeat's cycle after a stop", {0, 0, 1, 0, 1, 1000, 0, 0, 0}, AwakeNothing},
-        {"let it sleep: counting", {1, 1, 1, 0, 0, 0, 1, 0, 0}, AwakeNothing},
-        {"let it sleep: time up, repeating", {1, 0, 1, 1, 1, 1000, 0, 0, 0}, AwakeNothing},
+        {"counting up without end", {0, 1, 0, 0, 0, 0, 0, 0, 0, S3, Mains, Hour}, AwakeNothing},
+        {"counting up without end, full screen",
+         {0, 1, 0, 0, 0, 0, 1, 0, 0, S3, Mains, Hour},
+         AwakeNothing},
+        {"counting, full screen",
+         {0, 1, 1, 0, 0, 0, 1, 0, 0, S3, Mains, Hour},
+         AwakeSystem | AwakeDisplay},
+        {"time up, repeating, 9:59 ago",
+         {0, 0, 1, 1, 1, 599999, 0, 0, 0, S3, Mains, Hour},
+         AwakeSystem},
+        {"time up, repeating, 10:00 ago",
+         {0, 0, 1, 1, 1, 600000, 0, 0, 0, S3, Mains, Hour},
+         AwakeNothing},
+        {"time up, repeating, full screen: the display may sleep",
+         {0, 0, 1, 1, 1, 1000, 1, 0, 0, S3, Mains, Hour},
+         AwakeSystem},
+        {"time up, not repeating", {0, 0, 1, 1, 0, 1000, 0, 0, 0, S3, Mains, Hour}, AwakeNothing},
+        {"a repeat's cycle after a stop",
+         {0, 0, 1, 0, 1, 1000, 0, 0, 0, S3, Mains, Hour},
+         AwakeNothing},
+        {"let it sleep: counting", {1, 1, 1, 0, 0, 0, 1, 0, 0, S3, Mains, Hour}, AwakeNothing},
+        {"let it sleep: time up, repeating",
+         {1, 0, 1, 1, 1, 1000, 0, 0, 0, S3, Mains, Hour},
+         AwakeNothing},
         // A question before a late shutdown: nobody may be there, but the answer must not be
         // lost to a sleep at once; after ten minutes the computer is let go.
-        {"asking, 9:59 ago", {0, 0, 1, 1, 0, 3600000, 0, 1, 599999}, AwakeSystem},
-        {"asking, 10:00 ago", {0, 0, 1, 1, 0, 3600000, 0, 1, 600000}, AwakeNothing},
+        {"asking, 9:59 ago", {0, 0, 1, 1, 0, 3600000, 0, 1, 599999, S3, Mains, Hour}, AwakeSystem},
+        {"asking, 10:00 ago",
+         {0, 0, 1, 1, 0, 3600000, 0, 1, 600000, S3, Mains, Hour},
+         AwakeNothing},
         {"asking while another count runs in full screen",
-         {0, 1, 1, 0, 0, 0, 1, 1, 1000},
+         {0, 1, 1, 0, 0, 0, 1, 1, 1000, S3, Mains, Hour},
          AwakeSystem | AwakeDisplay},
-        {"let it sleep: asking", {1, 0, 1, 1, 0, 3600000, 0, 1, 1000}, AwakeNothing},
+        {"let it sleep: asking",
+         {1, 0, 1, 1, 0, 3600000, 0, 1, 1000, S3, Mains, Hour},
+         AwakeNothing},
+
+        // The machine and its power source. A classic computer is held for the whole count,
+        // on battery too: its lid sleeps it whatever is asked, and on battery its wake timers
+        // may be off.
+        {"classic, on battery, an hour left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, S3, Battery, Hour},
+         AwakeSystem},
+        {"classic, power unknown, an hour left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, S3, Unknown, Hour},
+         AwakeSystem},
+        // Modern Standby on mains: nothing drains, held as ever.
+        {"standby, on mains, an hour left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Mains, Hour},
+         AwakeSystem},
+        {"standby, on mains, full screen",
+         {0, 1, 1, 0, 0, 0, 1, 0, 0, MS, Mains, Hour},
+         AwakeSystem | AwakeDisplay},
+        // Modern Standby on battery (or not known to be on mains): only the last two minutes.
+        {"standby, on battery, an hour left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Battery, Hour},
+         AwakeNothing},
+        {"standby, on battery, 2:00.001 left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Battery, 120001},
+         AwakeNothing},
+        {"standby, on battery, 2:00 left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Battery, 120000},
+         AwakeSystem},
+        {"standby, on battery, 1 ms left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Battery, 1},
+         AwakeSystem},
+        {"standby, power unknown, an hour left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Unknown, Hour},
+         AwakeNothing},
+        {"standby, power unknown, a minute left",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Unknown, 60000},
+         AwakeSystem},
+        // Watched in full screen the display stays on; the system is not held for it.
+        {"standby, on battery, full screen, an hour left",
+         {0, 1, 1, 0, 0, 0, 1, 0, 0, MS, Battery, Hour},
+         AwakeDisplay},
+        {"standby, on battery, full screen, a minute left",
+         {0, 1, 1, 0, 0, 0, 1, 0, 0, MS, Battery, 60000},
+         AwakeSystem | AwakeDisplay},
+        {"standby, on battery, a count of 49 days",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Battery, uint64_t{49} * 86400000},
+         AwakeNothing},
+        {"standby, on battery, counting up without end",
+         {0, 1, 0, 0, 0, 0, 0, 0, 0, MS, Battery, 0},
+         AwakeNothing},
+        // The ten minutes after a time-up or a question are short: held on every machine.
+        {"standby, on battery, time up, repeating",
+         {0, 0, 1, 1, 1, 1000, 0, 0, 0, MS, Battery, 0},
+         AwakeSystem},
+        {"standby, on battery, asking",
+         {0, 0, 1, 1, 0, 3600000, 0, 1, 1000, MS, Battery, 0},
+         AwakeSystem},
+        {"standby, on battery, let it sleep, a minute left",
+         {1, 1, 1, 0, 0, 0, 0, 0, 0, MS, Battery, 60000},
+         AwakeNothing},
     };
     for (const AwakeCase& c : cases)
     {
@@ -95,6 +175,8 @@ class PowerTest : public CountTest
         CountTest::SetUp();
         AwakeShown = AwakeNothing;
         WakeTimerShown = {0, 0, 0, 0};
+        MachineKind = MachineSleeps;
+        PowerSource = PowerMains;
         LateQuestionsOpen = 0;
         LateAskedTick = 0;
         Settings.ShowTimeUpWindow = 0;
@@ -103,6 +185,12 @@ class PowerTest : public CountTest
         Settings.CountDirection = 1;
         Settings.CountUntil = 0;
         LoadSetTime(60000);
+    }
+    void TearDown() override
+    {
+        MachineKind = MachineSleeps;
+        PowerSource = PowerMains;
+        CountTest::TearDown();
     }
 };
 
@@ -147,6 +235,70 @@ TEST_F(PowerTest, ACountdownStartedPausedResumedReversedEndedAndAcknowledged)
     EXPECT_NE(shell.last.Effects & EffectPower, 0u);
     AcknowledgeTimeUp();
     ExpectShown(Take(synced.end + 700000), {0, AwakeNothing, 0, 0});
+}
+
+// The power source as GetSystemPowerStatus reports it: a computer without a system battery is
+// on mains whatever its line status says; 255 is "unknown" in both.
+TEST(Power, ThePowerSourceFromTheSystemsReport)
+{
+    const struct
+    {
+        uint32_t line, battery, source;
+    } cases[] = {
+        {1, 1, PowerMains},       {1, 8, PowerMains},     {0, 1, PowerBattery},
+        {0, 2, PowerBattery},     {0, 4, PowerBattery},   {255, 1, PowerUnknown},
+        {255, 255, PowerUnknown}, {255, 128, PowerMains}, {0, 128, PowerMains},
+        {1, 255, PowerMains},     {0, 255, PowerBattery}, {7, 0, PowerUnknown},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << ", battery " << c.battery);
+        EXPECT_EQ(PowerSourceOf(c.line, c.battery), c.source);
+    }
+}
+
+// A Modern Standby laptop on battery: an hour's count asks nothing of Windows but its wake
+// timer, due two minutes before the end; the counting thread looks again at that moment,
+// whatever else it waits for, and from then on the computer is held until the time-up. Plugged
+// in part-way, it is held at once; unplugged, let go again.
+TEST_F(PowerTest, OnAModernStandbyBatteryOnlyTheLastTwoMinutesAreHeld)
+{
+    MachineKind = MachineModernStandby;
+    PowerSource = PowerBattery;
+    constexpr uint32_t Length = 3600000, Lead = 2 * 60 * 1000;
+    LoadSetTime(Length);
+    ShellSim shell;
+    StartCount(T0);
+    ExpectShown(Take(T0), {EffectPower, AwakeNothing, 1, T0 + Length + 1});
+    EXPECT_EQ(WakeTimerDelay(WakeTimerShown, T0), uint64_t{Length} + 1 - Lead);
+    EXPECT_EQ(UntilAwakeEnds(T0), Length + 1 - Lead) << "the thread looks again then";
+    EXPECT_LE(shell.Pass(T0 + 1000).SleepMs, Length + 1 - Lead - 1000);
+
+    PowerSource = PowerMains;
+    ExpectShown(Take(T0 + 2000), {EffectPower, AwakeSystem, 1, T0 + Length + 1});
+    EXPECT_EQ(UntilAwakeEnds(T0 + 2000), 0xFFFFFFFFu) << "held already: nothing to look for";
+    PowerSource = PowerBattery;
+    ExpectShown(Take(T0 + 3000), {EffectPower, AwakeNothing, 1, T0 + Length + 1});
+
+    const uint32_t holdFrom = T0 + Length + 1 - Lead;
+    shell.Pass(holdFrom - 1);
+    EXPECT_EQ(AwakeShown, AwakeNothing);
+    EXPECT_EQ(UntilAwakeEnds(holdFrom - 1), 1u);
+    shell.Pass(holdFrom);
+    EXPECT_NE(shell.last.Effects & EffectPower, 0u);
+    EXPECT_EQ(AwakeShown, AwakeSystem);
+    shell.Pass(holdFrom + 60000);
+    EXPECT_EQ(shell.last.Effects & EffectPower, 0u) << "held to the end, nothing new";
+    EXPECT_EQ(AwakeShown, AwakeSystem);
+
+    // The same count on a classic laptop on battery: held from the start.
+    SetUp();
+    MachineKind = MachineSleeps;
+    PowerSource = PowerBattery;
+    LoadSetTime(Length);
+    StartCount(T0);
+    ExpectShown(Take(T0), {EffectPower, AwakeSystem, 1, T0 + Length + 1});
+    EXPECT_EQ(UntilAwakeEnds(T0), 0xFFFFFFFFu);
 }
 
 // An automatic repeat moves the timer on to the next period's end; an endless count-up, and a

@@ -328,6 +328,7 @@ TEST(AlarmActions, RunFileStartsTheNamedProgram)
 struct ExitCall
 {
     UINT flags;
+    DWORD reason;
     bool privilegeEnabled;
     DWORD level;
 };
@@ -356,11 +357,11 @@ bool ShutdownPrivilegeEnabled()
     return enabled;
 }
 
-BOOL WINAPI RecordExitWindows(UINT flags, DWORD)
+BOOL WINAPI RecordExitWindows(UINT flags, DWORD reason)
 {
     DWORD level = 0, shutdownFlags = 0;
     GetProcessShutdownParameters(&level, &shutdownFlags);
-    ExitCalls.push_back({flags, ShutdownPrivilegeEnabled(), level});
+    ExitCalls.push_back({flags, reason, ShutdownPrivilegeEnabled(), level});
     return FALSE;
 }
 
@@ -373,8 +374,12 @@ TEST(AlarmActions, ShutdownAndRestartReachTheSeamAfterThePrivilegeSteps)
         uint32_t action;
         bool reaches;
         UINT flags;
-    } cases[] = {{5, true, EWX_POWEROFF}, {6, true, EWX_REBOOT},   {7, false, 0},
-                 {9, false, 0},           {0xFFFFFFFFu, false, 0}, {0, false, 0}};
+    } cases[] = {{5, true, EWX_POWEROFF | EWX_FORCEIFHUNG},
+                 {6, true, EWX_REBOOT | EWX_FORCEIFHUNG},
+                 {7, false, 0},
+                 {9, false, 0},
+                 {0xFFFFFFFFu, false, 0},
+                 {0, false, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.action);
@@ -384,6 +389,10 @@ TEST(AlarmActions, ShutdownAndRestartReachTheSeamAfterThePrivilegeSteps)
         ASSERT_EQ(ExitCalls.size(), c.reaches ? 1u : 0u);
         if (!c.reaches) continue;
         EXPECT_EQ(ExitCalls[0].flags, c.flags);
+        // Planned: a zero reason is an unplanned shutdown, which Windows may hold up.
+        EXPECT_EQ(ExitCalls[0].reason,
+                  static_cast<DWORD>(SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OTHER |
+                                     SHTDN_REASON_MINOR_OTHER));
         EXPECT_TRUE(ExitCalls[0].privilegeEnabled);
         EXPECT_EQ(ExitCalls[0].level, 0x100u);
     }

@@ -22,7 +22,8 @@ namespace
 // The names planted. Wine's own libraries load ole32 (imm32) and uxtheme (user32) by the
 // process's first search path, whatever the program asks: planted, those two would be taken
 // by Wine itself before and beside the program, so this test leaves them out.
-const char* const Planted[] = {"oleacc", "winmm", "msvfw32", "comdlg32", "shell32", "oleaut32"};
+const char* const Planted[] = {"oleacc",  "winmm",    "msvfw32", "comdlg32",
+                               "shell32", "oleaut32", "powrprof"};
 const char* const Programs[] = {"Mivo.exe", "plant_probe.exe"};
 
 // Windows' search order brought to Wine for the programs of the test: a library found beside

@@ -178,6 +178,65 @@ void ExpectTheWakeTimerTwoMinutesBefore(const char* commandLine, uint64_t length
 
 constexpr uint64_t Day = 86400000;
 
+// A laptop as the test says it is: Modern Standby or not, on mains or on battery.
+bool FakeModernStandby;
+BYTE FakeLineStatus;
+BOOLEAN WINAPI FakeCapabilities(SYSTEM_POWER_CAPABILITIES* capabilities)
+{
+    *capabilities = {};
+    capabilities->LidPresent = TRUE;
+    capabilities->SystemS3 = FakeModernStandby ? FALSE : TRUE;
+    capabilities->spare2[2] = FakeModernStandby ? 1 : 0; // AoAc (Windows 8 and later)
+    return TRUE;
+}
+BOOL WINAPI FakeStatus(SYSTEM_POWER_STATUS* status)
+{
+    *status = {};
+    status->ACLineStatus = FakeLineStatus;
+    status->BatteryFlag = 1; // high
+    status->BatteryLifePercent = 80;
+    return TRUE;
+}
+
+// Plugged in or out as Windows tells it.
+void PowerSourceBecomes(BYTE lineStatus)
+{
+    FakeLineStatus = lineStatus;
+    SendMessageA(MainWindow, WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
+}
+
+// A Modern Standby laptop on battery: a ten-minute count asks Windows for nothing but its wake
+// timer, which brings it back two minutes before the end; plugged in, it is held at once, and
+// unplugged let go again. The same count on a classic laptop on battery is held from the start:
+// its lid sleeps it whatever is asked. (Wine has neither: the kind and the source are the
+// test's.)
+TEST(Power, AModernStandbyLaptopOnBatteryIsHeldOnlyAtTheEnd)
+{
+    PowerCapabilitiesProc = FakeCapabilities;
+    PowerStatusProc = FakeStatus;
+    FakeModernStandby = true;
+    FakeLineStatus = 0;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /m=10 b", SettingsImage(Quiet())).empty());
+    RecordPowerCalls();
+    Command(CmdStartStop);
+    EXPECT_EQ(Sequence(), "A ") << "the wake timer alone";
+    PowerSourceBecomes(1);
+    EXPECT_EQ(Sequence(), "A S1 ") << "on mains: held";
+    PowerSourceBecomes(0);
+    EXPECT_EQ(Sequence(), "A S1 S0 ") << "on battery again: let go";
+    PowerSourceBecomes(255);
+    EXPECT_EQ(Sequence(), "A S1 S0 ") << "not known to be on mains: still let go";
+    Command(CmdStartStop);
+    EXPECT_EQ(Sequence(), "A S1 S0 C ");
+
+    // A classic laptop on battery.
+    FakeModernStandby = false;
+    PowerSourceBecomes(0);
+    Command(CmdStartStop);
+    EXPECT_EQ(Sequence(), "A S1 S0 C S1 A ");
+    Command(CmdStartStop);
+}
+
 TEST(Power, AFiveSecondCountArmsItsWakeTimerAtOnce)
 {
     ExpectTheWakeTimerTwoMinutesBefore("Mivo.exe /s=5 b", 5000);

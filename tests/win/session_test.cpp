@@ -1,0 +1,313 @@
+// The end of the Windows session and the program's own shutdown: a cancelled end changes
+// nothing, an end that happens ends the program with its count kept, and a shutdown that does
+// not get under way is told and leaves the count kept. No test here ends the session.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <oleacc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "alarm/alarm.h"
+#include "alarm/alarm_win.h"
+#include "app/app_win.h"
+#include "app/commands.h"
+#include "app/count.h"
+#include "app/hotkeys.h"
+#include "app/keep.h"
+#include "data/data_win.h"
+#include "data/settings.h"
+#include "tests/win/harness_win.h"
+
+namespace
+{
+
+// The kept count the settings file in `folder` holds now.
+bool KeptInFile(const std::string& folder, KeptCount& kept)
+{
+    const std::string image = ReadBytes(folder + "dMivo.dat");
+    if (image.size() != SettingsFileSize) return false;
+    SettingsRecord record = {};
+    std::memcpy(&record, image.data() + SettingsMagicSize, sizeof record);
+    return ReadKeptCount(record, kept);
+}
+
+bool RunningInFile(const std::string& folder)
+{
+    KeptCount kept;
+    return KeptInFile(folder, kept) && (kept.Flags & KeptRunning) != 0;
+}
+
+// The shutdown seam: each call's flags and reason, answered as the test says.
+struct ExitCall
+{
+    UINT flags;
+    DWORD reason;
+};
+std::vector<ExitCall> ExitCalls;
+DWORD ExitRefusal; // 0: accepted; else refused with this error
+
+BOOL WINAPI RecordExitWindows(UINT flags, DWORD reason)
+{
+    ExitCalls.push_back({flags, reason});
+    if (ExitRefusal == 0) return TRUE;
+    SetLastError(ExitRefusal);
+    return FALSE;
+}
+
+// The privilege step as on an account that may not shut the computer down: it succeeds and
+// grants nothing.
+BOOL WINAPI GrantNothing(HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD, PTOKEN_PRIVILEGES, PDWORD)
+{
+    SetLastError(ERROR_NOT_ALL_ASSIGNED);
+    return TRUE;
+}
+
+// A three-second shutdown countdown (the shortest there is), started; the seam replaced before
+// anything can reach it.
+std::string StartShutdownCount(uint32_t action)
+{
+    ExitWindowsProc = RecordExitWindows;
+    ExitCalls.clear();
+    SettingsRecord record = DefaultRecord();
+    record.AlarmAction = action;
+    record.ShowTimeUpWindow = 0;
+    record.FlashDisplay = 0;
+    return StartInTempFolder("Mivo.exe /s=3 b g", SettingsImage(record));
+}
+
+// The program's shutdown at the time-up, cancelled by the user (or another program) after
+// Windows asked: the count, forgotten for the shutdown, is kept again as the session goes on,
+// and so is every change after it. The question alone keeps nothing back and changes nothing.
+TEST(SessionEnd, AShutdownOfItsOwnThatIsCancelledKeepsTheCountAgain)
+{
+    ExitRefusal = 0;
+    const std::string folder = StartShutdownCount(5);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(PumpUntil([] { return !ExitCalls.empty(); }, 20000));
+    KeptCount kept;
+    EXPECT_FALSE(KeptInFile(folder, kept)) << "forgotten while the shutdown is under way";
+
+    EXPECT_EQ(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0), TRUE);
+    PumpMessagesFor(200);
+    EXPECT_FALSE(KeptInFile(folder, kept)) << "the shutdown may still happen";
+    EXPECT_TRUE(IsWindow(MainWindow));
+
+    SendMessageA(MainWindow, WM_ENDSESSION, FALSE, 0);
+    ASSERT_TRUE(KeptInFile(folder, kept)) << "kept again at once";
+    EXPECT_EQ(kept.Flags & KeptRunning, 0u) << "stopped for the shutdown";
+    EXPECT_EQ(kept.Target, 3000u);
+    Command(CmdStartStop);
+    EXPECT_TRUE(PumpUntil([&] { return RunningInFile(folder); }, 10000))
+        << "a count started after it is kept as ever";
+    EXPECT_EQ(ExitCalls.size(), 1u);
+}
+
+// A shutdown or restart that does not get under way: refused by Windows, or not permitted to
+// the account. The user is told in a window of the program's, in English, with the error; the
+// count is kept before that window shows, and is kept again from then on.
+struct FailedShutdown
+{
+    const char* what;
+    uint32_t action;
+    bool permitted;
+    DWORD refusal;
+    const char* text;
+};
+
+void PrintTo(const FailedShutdown& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class SessionEndFailed : public testing::TestWithParam<FailedShutdown>
+{
+};
+
+TEST_P(SessionEndFailed, TheUserIsToldAndTheCountIsKept)
+{
+    const FailedShutdown& c = GetParam();
+    ExitRefusal = c.refusal;
+    if (!c.permitted) AdjustPrivilegesProc = GrantNothing;
+    const std::string folder = StartShutdownCount(c.action);
+    ASSERT_FALSE(folder.empty());
+    std::string text;
+    bool keptWhileTold = false;
+    KeptCount kept = {};
+    AsUser([&] {
+        const HWND box = WaitForWindow(
+            "Mivo 1.9", [](HWND w) { return GetWindow(w, GW_OWNER) == MainWindow; }, 20000);
+        if (box == nullptr) return;
+        text = WindowText(GetDlgItem(box, 0xFFFF));
+        keptWhileTold = KeptInFile(folder, kept);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(text, c.text);
+    EXPECT_TRUE(keptWhileTold) << "kept before the user was told";
+    EXPECT_EQ(kept.Flags & KeptRunning, 0u);
+    EXPECT_EQ(kept.Target, 3000u);
+    // Not permitted: Windows is not asked, it would refuse the same way.
+    ASSERT_EQ(ExitCalls.size(), c.permitted ? 1u : 0u);
+    if (c.permitted)
+    {
+        const UINT flags = c.action == 5 ? EWX_POWEROFF : EWX_REBOOT;
+        EXPECT_EQ(ExitCalls[0].flags, flags | EWX_FORCEIFHUNG);
+        EXPECT_EQ(ExitCalls[0].reason,
+                  static_cast<DWORD>(SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OTHER |
+                                     SHTDN_REASON_MINOR_OTHER));
+    }
+    Command(CmdStartStop);
+    EXPECT_TRUE(PumpUntil([&] { return RunningInFile(folder); }, 10000)) << "kept as ever";
+    AdjustPrivilegesProc = AdjustTokenPrivileges;
+}
+
+const FailedShutdown FailedShutdowns[] = {
+    {"Refused", 5, true, ERROR_ACCESS_DENIED,
+     "Mivo could not shut down the computer: Windows refused (error 5)."},
+    {"RestartRefused", 6, true, ERROR_SHUTDOWN_IN_PROGRESS,
+     "Mivo could not restart the computer: Windows refused (error 1115)."},
+    {"NotPermitted", 5, false, 0,
+     "Mivo could not shut down the computer: this account is not allowed to shut it down "
+     "(error 1300)."},
+};
+INSTANTIATE_TEST_SUITE_P(Shutdown, SessionEndFailed, testing::ValuesIn(FailedShutdowns),
+                         [](const testing::TestParamInfo<FailedShutdown>& info) {
+                             return std::string(info.param.what);
+                         });
+
+// The taskbar's messages let through the filter of a program run as administrator, for its
+// main window, and only those.
+std::vector<std::pair<HWND, UINT>> Allowed;
+BOOL WINAPI RecordFilter(HWND window, UINT message, DWORD action)
+{
+    EXPECT_EQ(action, static_cast<DWORD>(MSGFLT_ALLOW));
+    Allowed.push_back({window, message});
+    return TRUE;
+}
+
+TEST(TaskbarMessages, PassTheFilterOfAnElevatedProgram)
+{
+    MessageFilterProc = RecordFilter;
+    Allowed.clear();
+    ASSERT_FALSE(StartInTempFolder().empty());
+    const std::vector<std::pair<HWND, UINT>> expected = {
+        {MainWindow, RegisterWindowMessageA("TaskbarCreated")},
+        {MainWindow, RegisterWindowMessageA("TaskbarButtonCreated")}};
+    EXPECT_EQ(Allowed, expected);
+    // Where Windows has the call, the program finds it.
+    EXPECT_NE(
+        WindowMessageFilterLate(MainWindow, RegisterWindowMessageA("TaskbarCreated"), MSGFLT_ALLOW),
+        FALSE);
+}
+
+// The clock's value, as a screen reader in another process reads it.
+std::wstring ClockValue(HWND window)
+{
+    IAccessible* clock = nullptr;
+    if (AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                   reinterpret_cast<void**>(&clock)) != S_OK)
+        return L"";
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    std::wstring value;
+    if (clock->get_accValue(self, &text) == S_OK && text != nullptr) value = text;
+    SysFreeString(text);
+    clock->Release();
+    return value;
+}
+
+// "01:54.3" in milliseconds.
+uint32_t Milliseconds(const std::wstring& shown)
+{
+    unsigned minutes = 0, seconds = 0, tenths = 0;
+    if (std::swscanf(shown.c_str(), L"%u:%u.%u", &minutes, &seconds, &tenths) != 3) return 0;
+    return (minutes * 60 + seconds) * 1000 + tenths * 100;
+}
+
+// Whether `window` of another process has its tray icon: the shell modifies only an icon it has.
+bool HasTrayIcon(HWND window)
+{
+    NOTIFYICONDATAA record = {};
+    record.cbSize = sizeof record;
+    record.hWnd = window;
+    record.uID = 0;
+    return ShellNotifyIconLate(NIM_MODIFY, &record) != FALSE;
+}
+
+// Whether another program holds Ctrl+Shift+`key` as a key from anywhere.
+bool KeyHeldElsewhere(UINT key)
+{
+    if (!RegisterHotKey(nullptr, 0x7A00, MOD_CONTROL | MOD_SHIFT, key)) return true;
+    UnregisterHotKey(nullptr, 0x7A00);
+    return false;
+}
+
+// The real program, running a count in the tray with its keys from anywhere: Windows asks to
+// end the session and then cancels. The program is still there, counting, with its icon and its
+// keys. Then Windows asks again and ends the session: the program ends, its count kept as it
+// was last changed.
+TEST(SessionEndRealProgram, ACancelledEndChangesNothingAndAnEndKeepsTheCount)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::string folder = NewTempFolder();
+    CopyFileA(ProductExePath().c_str(), (folder + "Mivo.exe").c_str(), FALSE);
+    SettingsRecord record = DefaultRecord();
+    record.ShowTimeUpWindow = 0;
+    record.MinimiseToTray = 1;
+    record.CountUntil = 0; // reversed, it counts up to the set time
+    record.HotKeys[HotKeyStartStop] = HotKeyWord(VK_F7, HotKeyControl | HotKeyShift);
+    record.HotKeys[HotKeyReset] = HotKeyWord(VK_F8, HotKeyControl | HotKeyShift);
+    WriteBytes(folder + "dMivo.dat", SettingsImage(record));
+    DWORD id = 0;
+    const HANDLE process = StartProgram(folder + "Mivo.exe", " /m=5 b g", folder, "", id);
+    ASSERT_NE(process, nullptr);
+    const HWND window = MainWindowOf(id, 20000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return RunningInFile(folder); }, 20000));
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(window) && HasTrayIcon(window); }, 20000))
+        << "in the tray";
+    ASSERT_TRUE(KeyHeldElsewhere(VK_F7));
+    ASSERT_TRUE(KeyHeldElsewhere(VK_F8));
+
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &answer),
+              0);
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the session may end";
+    ASSERT_NE(SendMessageTimeoutA(window, WM_ENDSESSION, FALSE, 0, SMTO_NORMAL, 20000, &answer), 0);
+    EXPECT_TRUE(HasTrayIcon(window)) << "its icon";
+    EXPECT_TRUE(KeyHeldElsewhere(VK_F7)) << "its keys";
+    EXPECT_TRUE(KeyHeldElsewhere(VK_F8));
+    const std::wstring first = ClockValue(window);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const uint32_t now = Milliseconds(ClockValue(window));
+            return now != 0 && now + 1000 <= Milliseconds(first);
+        },
+        20000))
+        << "still counting from " << std::string(first.begin(), first.end());
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "running";
+
+    // Counting up now; the session's end keeps that.
+    SendMessageTimeoutA(window, WM_COMMAND, CmdReverse, 0, SMTO_NORMAL, 20000, &answer);
+    ASSERT_NE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &answer),
+              0);
+    SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 20000, &answer);
+    EXPECT_EQ(WaitForSingleObject(process, 20000), static_cast<DWORD>(WAIT_OBJECT_0)) << "ended";
+    KeptCount kept;
+    ASSERT_TRUE(KeptInFile(folder, kept));
+    EXPECT_EQ(kept.Flags, KeptRunning) << "running, counting up";
+    EXPECT_EQ(kept.Target, 300000u);
+    EXPECT_FALSE(KeyHeldElsewhere(VK_F7)) << "its keys let go";
+    TerminateProcess(process, 0);
+    CloseHandle(process);
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+} // namespace
