@@ -245,11 +245,16 @@ void TimeUp(const Moment& now, CountRequests& requests, CountingThreadState& thr
     // the count is where it would be had it been watched, and this is its one time-up. A time
     // found while closed, or one that asks, stops at the first end.
     const RunOn run = RunCountOn(PeriodNow(), now.Elapsed, PeriodRulesNow(), asks || closed);
+    // A change made to the count before this end is kept all the same.
+    requests.Effects |= KeepEffects();
     if (run.Stopped == 0 || run.Ends > 1) requests.Effects |= EnterPeriod(run.Period);
     if (run.Stopped == 0)
     {
         // Automatic repeat: the count runs on in the current period, on the grid of its ends.
+        // The kept count finds this period by itself at the next start: a count that goes on
+        // writes nothing, however short its periods.
         Count.StartTick = now.Tick + Count.CountOffset - static_cast<uint32_t>(run.Elapsed);
+        KeepAcrossEnds();
         AnnounceRepeat(requests, thread);
         return;
     }

@@ -29,16 +29,25 @@ struct KeptIdentity
 };
 KeptIdentity KeptLast;
 
+KeptIdentity KeptIdentityNow()
+{
+    return {Count.Running,     Count.TimeIsUp,          Count.TargetTime,   Count.StartTick,
+            Count.CountOffset, Settings.CountDirection, Settings.CountUntil};
+}
+
 } // namespace
 
 uint32_t KeepEffects()
 {
-    const KeptIdentity now = {Count.Running,      Count.TimeIsUp,    Count.TargetTime,
-                              Count.StartTick,    Count.CountOffset, Settings.CountDirection,
-                              Settings.CountUntil};
+    const KeptIdentity now = KeptIdentityNow();
     if (std::memcmp(&now, &KeptLast, sizeof now) == 0) return 0;
     KeptLast = now;
     return EffectKeep;
+}
+
+void KeepAcrossEnds()
+{
+    KeptLast = KeptIdentityNow();
 }
 
 void KeeperMutexNameFor(const char* prefix, const char* folder, char (&name)[64])

@@ -93,6 +93,11 @@ struct ResumePlan
 // every count operation and counting pass, under the lock. A running count that runs on keeps
 // nothing new; the keeping itself is the shell's, at most once a second.
 uint32_t KeepEffects();
+// The count went on by itself into a later period (Repeat, Reverse, Next Time): what is kept
+// still describes it, as the user last changed it, since PlanResume runs it on through the same
+// ends. Called under the lock as it moves on, after KeepEffects has had its say about the count
+// before the end: the move itself is no change to keep.
+void KeepAcrossEnds();
 
 // The start-up rule: `kept` as the record holds it (valid or not), the wall clock at `now`.
 // A clock set back since the keeping never makes the count go back past where it was kept. A

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstddef>
+
 #include "app/app_win.h"
 #include "app/keep.h"
 #include "app/switches.h"
@@ -21,8 +23,12 @@ bool Keeper;
 // the one at the end of the session, may keep a count that the next start would run again. A
 // shutdown that fails or is cancelled starts the keeping again (ResumeKeeping).
 bool KeepingEnded;
-// What start-up found kept, to bring back once the window exists.
-ResumePlan Plan;
+// What start-up found kept, to bring back once the window exists: the bytes, whether they hold
+// a count, the settings the start-up rule reads, and whether this copy brings counts back.
+KeptCount Found;
+bool FoundValid;
+ResumeRules FoundRules;
+bool Resumes;
 // The last keeping, and a keeping put off to the end of its second.
 DWORD KeptTick;
 bool KeptOnce;
@@ -88,6 +94,33 @@ VOID CALLBACK KeepWhenTheSecondIsOver(HWND, UINT, UINT_PTR, DWORD)
     KeepCountNow();
 }
 
+// The settings file's kept bytes cleared, every other byte as the file holds it: a kept count
+// this copy will not bring back is gone from the file at once, so that a crash before the next
+// save cannot bring it back, while what the command line changed waits for that save like any
+// other setting. A file that cannot be read as a whole record is left as it is.
+void ClearKeptBytesInFile()
+{
+    char path[600];
+    CopyText(DataFolder, path);
+    AppendText(path, "dMivo.dat");
+    const HANDLE file =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    uint8_t image[SettingsFileSize];
+    uint32_t total = 0;
+    DWORD got = 0;
+    while (total < sizeof image &&
+           ReadFile(file, image + total, sizeof image - total, &got, nullptr) && got > 0)
+        total += got;
+    CloseHandle(file);
+    if (total != sizeof image || CheckSettingsMagic(image, total) != SettingsCurrentVersion) return;
+    uint8_t* const kept = image + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes);
+    for (uint32_t i = 0; i < sizeof Settings.KeptBytes; ++i)
+        kept[i] = 0;
+    ReplaceFileWhole(path, image, sizeof image);
+}
+
 } // namespace
 
 uint64_t WallClock()
@@ -135,24 +168,37 @@ void TakeKeeperRole()
     const DWORD taken = mutex != nullptr ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
     Keeper = taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED;
     if (!Keeper && mutex != nullptr) CloseHandle(mutex);
-    KeptCount kept;
-    const bool valid = ReadKeptCount(Settings, kept);
-    const ResumeRules rules = ResumeRulesOf(Settings, Switches.GivesCount);
-    Plan = {};
-    if (Keeper && Settings.ForgetCount == 0) Plan = PlanResume(kept, valid, WallClock(), rules);
+    FoundValid = ReadKeptCount(Settings, Found);
+    FoundRules = ResumeRulesOf(Settings, Switches.GivesCount);
+    Resumes = Keeper && Settings.ForgetCount == 0;
+    // Whether the count comes back does not depend on the clock. One that does not (the command
+    // line gave a time or a start, counts are forgotten, the record no longer fits it) is
+    // dropped, in the file too.
+    if (Keeper && FoundValid &&
+        (!Resumes || PlanResume(Found, true, Found.KeptAt, FoundRules).Kind == ResumeNothing))
+    {
+        ClearKeptCount(Settings);
+        ClearKeptBytesInFile();
+    }
 }
 
 void ResumeKeptCount()
 {
-    const ResumePlan plan = Plan;
-    Plan = {};
     {
         // The count as start-up made it is what is kept already: a start that resumes nothing
         // writes nothing.
         CountLockGuard lock;
         KeepEffects();
     }
-    RunCountOperation([&plan](uint32_t tick) { return ResumeCount(plan, tick); });
+    RunCountOperation([](uint32_t tick) {
+        // The wall clock of the moment the count is brought back, not of the start-up before
+        // the window was made: a running count starts where the clock says it is now.
+        uint64_t now = WallClock();
+        now -= GetTickCount() - tick;
+        const ResumePlan plan =
+            Resumes ? PlanResume(Found, FoundValid, now, FoundRules) : ResumePlan{};
+        return ResumeCount(plan, tick);
+    });
 }
 
 bool SaveWithKeptCount()

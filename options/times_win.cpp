@@ -26,11 +26,17 @@ void WriteTimesPage(HWND page)
                 GetDlgItemInt(page, FirstIds[row] + step * static_cast<int>(i), nullptr, FALSE);
         times[row] = row < 3 ? JoinTimeFields(parts) : JoinOptionalTimeFields(parts);
     }
-    CountLockGuard lock;
-    for (int k = 0; k < 3; ++k)
-        Settings.PresetTimes[k] = times[k];
-    Settings.WarnBefore = times[3];
-    Settings.AddStep = times[4];
+    {
+        CountLockGuard lock;
+        for (int k = 0; k < 3; ++k)
+            Settings.PresetTimes[k] = times[k];
+        Settings.WarnBefore = times[3];
+        Settings.AddStep = times[4];
+    }
+    // "Resume the count after a restart", stored with the page's boxes, holds from now on: a
+    // running count no longer asks Windows for a restart once it is unticked, and asks again
+    // once it is ticked, without waiting for the count to change.
+    ApplyRestartRequest();
 }
 
 // A chosen colour is stored at once, as the View page's are; the rows wait for the page to be

@@ -2,6 +2,7 @@
 // count does once brought back.
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "app/keep.h"
 #include "app/power.h"
@@ -382,8 +383,13 @@ TEST_F(CountTest, WhatIsKeptAndWhenItChanges)
     EXPECT_EQ(running.Count, Start);
     EXPECT_EQ(running.KeptAt, Start + 20000);
     ShellSim shell;
-    shell.Run(T0, 60000, 50);
-    EXPECT_EQ(shell.last.Effects & EffectKeep, 0u) << "a count that runs on keeps nothing new";
+    for (uint32_t t = 0; t <= 60000; t += 50)
+    {
+        shell.Pass(T0 + t);
+        ASSERT_EQ(shell.last.Effects & EffectKeep, 0u)
+            << "a count that runs on keeps nothing new, " << t << " ms in";
+    }
+    EXPECT_EQ(shell.deliveredEffects & EffectKeep, 0u);
     StopCount(T0 + 70000);
     EXPECT_EQ(KeepEffects(), EffectKeep);
     const KeptCount stopped = KeepCount(T0 + 99999, Start + 99999);
@@ -397,6 +403,123 @@ TEST_F(CountTest, WhatIsKeptAndWhenItChanges)
     EXPECT_EQ(timeUp.Count, uint64_t{5 * Minute});
     const ResumePlan plan = PlanResume(timeUp, true, Start + 99 * Minute, Rules(0, 5));
     EXPECT_EQ(plan.Kind, ResumeAnswered) << "never a late time-up at the next start";
+}
+
+// A count that goes on by itself writes nothing: the kept count is the count as the user last
+// changed it, and the rule of the count had it run on finds its period at the next start. A
+// hundred periods of each "and then" step, watched by passes a shell would run, with a keeping
+// each time the count asks for one; killed in its 57th period, the file brings it back where a
+// watched count is then, and so does a keeping made there (as at exit).
+TEST_F(CountTest, ARepeatingCountWritesNothingAndComesBackInItsPeriod)
+{
+    constexpr uint32_t Repeat = 2, Reverse = 1, NextTime = 3;
+    const struct
+    {
+        const char* what;
+        uint32_t thenAction;
+        uint32_t selection; // what the user loads: a preset (0 to 2) or a time in ms
+        // The periods the user's settings make, in turn from the first (which `lengths` and
+        // `downs` repeat in a cycle of `cycle`), and the time selection in each.
+        uint32_t cycle;
+        std::array<uint32_t, 3> lengths, downs, selected;
+    } rows[] = {
+        {"Repeat", Repeat, 4100, 1, {4100, 4100, 4100}, {1, 1, 1}, {4100, 4100, 4100}},
+        {"Reverse", Reverse, 1, 2, {5300, 5300, 5300}, {1, 0, 1}, {1, 1, 1}},
+        {"Next Time", NextTime, 0, 3, {2500, 5300, 3100}, {1, 1, 1}, {0, 1, 2}},
+    };
+    // The presets: Reverse loads the second, Next Time steps through all three.
+    const uint32_t presets[3] = {2500, 5300, 3100};
+    constexpr uint32_t Periods = 100, KillIn = 57, KillInto = 1234, Step = 100;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ResetCountGlobals();
+        Settings.ShowTimeUpWindow = 0;
+        Settings.FlashDisplay = 0;
+        Settings.RepeatSound = 0;
+        Settings.AlarmAction = 1;
+        Settings.WaitMode = 0;
+        Settings.CountUntil = 0;
+        Settings.ThenAction = row.thenAction;
+        for (uint32_t i = 0; i < 3; ++i)
+            Settings.PresetTimes[i] = presets[i];
+        Settings.CountDirection = 1;
+        const auto wall = [](uint32_t tick) { return Start + (tick - T0); };
+
+        // The settings file as the shell keeps it: the whole record, its kept bytes the count
+        // at the keeping.
+        SettingsRecord file = {};
+        uint32_t keepings = 0;
+        const auto keepIfAsked = [&](uint32_t effects, uint32_t tick) {
+            if ((effects & EffectKeep) == 0) return;
+            ++keepings;
+            file = Settings;
+            WriteKeptCount(file, KeepCount(tick, wall(tick)));
+        };
+        KeepEffects();
+        // The user's choice and Start, each a count operation.
+        Settings.SelectedTime = row.selection;
+        uint32_t effects = TakeCountEffects(LoadSetTime(row.selection));
+        keepIfAsked(effects | DerivedCountEffects(T0 - 10), T0 - 10);
+        effects = TakeCountEffects(StartCount(T0));
+        keepIfAsked(effects | DerivedCountEffects(T0), T0);
+        ASSERT_EQ(keepings, 2u) << "the choice and the start are the user's changes";
+
+        // Where the periods start, by the user's settings alone.
+        std::vector<uint64_t> starts = {0};
+        for (uint32_t k = 0; k < Periods + 1; ++k)
+            starts.push_back(starts.back() + row.lengths[k % row.cycle]);
+        const uint32_t kill = T0 + static_cast<uint32_t>(starts[KillIn - 1]) + KillInto;
+
+        ShellSim shell;
+        uint32_t tick = T0;
+        bool killed = false;
+        while (shell.timeUpTicks.size() < Periods)
+        {
+            // The moment of the kill is one the passes see.
+            const uint32_t next = tick + Step;
+            tick = tick < kill && next > kill ? kill : next;
+            shell.Pass(tick);
+            keepIfAsked(shell.last.Effects | shell.deliveredEffects, tick);
+            shell.deliveredEffects = 0;
+            ASSERT_LT(tick - T0, starts[Periods] + Step) << "the periods go on";
+            if (tick != kill) continue;
+            killed = true;
+            // Killed here: what the file holds brings the count back where it is.
+            const uint32_t k = KillIn - 1;
+            const uint32_t expectedDown = row.downs[k % row.cycle];
+            const uint32_t expectedTarget = row.lengths[k % row.cycle];
+            const uint32_t expectedSelected = row.selected[k % row.cycle];
+            ASSERT_EQ(shell.timeUpTicks.size(), k);
+            EXPECT_EQ(Settings.CountDirection, expectedDown) << "the watched count";
+            EXPECT_EQ(Count.TargetTime, expectedTarget);
+            EXPECT_EQ(ElapsedCount(kill), KillInto);
+            KeptCount kept;
+            ASSERT_TRUE(ReadKeptCount(file, kept));
+            // A keeping made now, with the record as it is now, as at exit.
+            SettingsRecord atExit = Settings;
+            WriteKeptCount(atExit, KeepCount(kill, wall(kill)));
+            KeptCount keptAtExit;
+            ASSERT_TRUE(ReadKeptCount(atExit, keptAtExit));
+            // The next start a little later: the count has run on meanwhile.
+            for (const uint32_t later : {0u, 300u})
+                for (const bool exited : {false, true})
+                {
+                    SCOPED_TRACE(exited ? "kept at exit" : "killed");
+                    const ResumePlan plan =
+                        PlanResume(exited ? keptAtExit : kept, true, wall(kill) + later,
+                                   ResumeRulesOf(exited ? atExit : file, 0));
+                    EXPECT_EQ(plan.Kind, ResumeRunning);
+                    EXPECT_EQ(plan.Period.Down, expectedDown);
+                    EXPECT_EQ(plan.Period.Target, expectedTarget);
+                    EXPECT_EQ(plan.Period.SelectedTime, expectedSelected);
+                    EXPECT_EQ(plan.Elapsed, KillInto + later);
+                }
+        }
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(keepings, 2u) << "a hundred periods wrote nothing";
+        EXPECT_EQ(Count.Running, 1u);
+    }
 }
 
 } // namespace

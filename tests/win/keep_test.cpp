@@ -150,15 +150,81 @@ TEST(KeptCount, AShutdownFoundAtStartWaitsAndLeavesNoCountBehind)
     EXPECT_EQ(ExitCalls.size(), 1u);
 }
 
-// A time given on the command line starts afresh: the kept count is dropped.
-TEST(KeptCount, ATimeOnTheCommandLineDropsTheKeptCount)
+// The settings file `image` with its kept bytes cleared and every other byte as it was.
+std::string WithoutKeptBytes(std::string image)
 {
-    ASSERT_FALSE(
-        StartInTempFolder("Mivo.exe /m=5", SettingsImage(WithRunningCount(600000, 60000))).empty());
-    PumpMessagesFor(300);
+    const size_t at = SettingsMagicSize + offsetof(SettingsRecord, KeptBytes);
+    for (size_t i = 0; i < sizeof(SettingsRecord::KeptBytes); ++i)
+        image[at + i] = 0;
+    return image;
+}
+
+// A time, or g, b or f, given on the command line starts afresh: the kept count is dropped, in
+// the file too, at once; every other byte of the file waits for the next save, the command
+// line's time and direction included.
+class CommandLineDrop : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(CommandLineDrop, TheKeptCountIsGoneFromTheFileAtOnce)
+{
+    const std::string commandLine = GetParam();
+    SettingsRecord record = WithRunningCount(600000, 60000);
+    record.CountDirection = 0;
+    record.SetTime = 420000;
+    const std::string image = SettingsImage(record);
+    const std::string folder = StartInTempFolder(commandLine.c_str(), image);
+    ASSERT_FALSE(folder.empty());
+    KeptCount kept;
+    EXPECT_TRUE(PumpUntil([&] { return !KeptInFile(folder, kept); }, 10000))
+        << "gone from the file";
+    EXPECT_TRUE(ReadBytes(folder + "dMivo.dat") == WithoutKeptBytes(image))
+        << "nothing else written";
+    EXPECT_FALSE(ReadKeptCount(Settings, kept));
     CountLockGuard lock;
     EXPECT_EQ(Count.Running, 0u);
-    EXPECT_EQ(Count.TargetTime, 300000u);
+    EXPECT_EQ(Count.TargetTime, commandLine.find("/m=5") != std::string::npos ? 300000u : 420000u)
+        << "the time of the command line or the set time, never the kept count's";
+}
+
+// (A start, g, keeps the count it starts at once.)
+INSTANTIATE_TEST_SUITE_P(KeptCount, CommandLineDrop,
+                         testing::Values("Mivo.exe /m=5", "Mivo.exe f", "Mivo.exe b"));
+
+// Start-up read the wall clock before the window was made; the count it brings back starts
+// where the clock says it is when it is brought back, however long the window took.
+TEST(KeptCount, AResumedCountStartsWhereTheClockIsWhenItIsBroughtBack)
+{
+    SettingsRecord record = DefaultRecord();
+    record.ShowTimeUpWindow = 0;
+    record.FlashDisplay = 0;
+    KeptCount kept = {};
+    kept.Flags = KeptRunning | KeptDown;
+    kept.Target = 600000;
+    const uint64_t started = WallClock() - 60000;
+    kept.Count = started;
+    kept.KeptAt = started + 1000;
+    WriteKeptCount(record, kept);
+    const std::string folder = NewTempFolder();
+    WriteBytes(folder + "dMivo.dat", SettingsImage(record));
+    PinFolders(folder.c_str(), folder.c_str());
+    ASSERT_TRUE(PrepareStart("Mivo.exe"));
+    Sleep(2000); // a window slow to come
+    ASSERT_TRUE(OpenMainWindow());
+    uint64_t before, after;
+    uint32_t elapsed, running;
+    {
+        CountLockGuard lock;
+        before = WallClock();
+        elapsed = ElapsedCount(GetTickCount());
+        after = WallClock();
+        running = Count.Running;
+    }
+    EXPECT_EQ(running, 1u);
+    // The two clocks are read a few milliseconds apart, in steps of up to 16 ms.
+    constexpr uint64_t Slack = 50;
+    EXPECT_GE(elapsed + Slack, before - started);
+    EXPECT_LE(elapsed, after - started + Slack);
 }
 
 // A keeping that finds the settings file held by another program as it reads it (without
@@ -543,6 +609,72 @@ TEST(KeptCountRealProgram, ACountStoppedPartWayComesBackStoppedThere)
     PumpMessagesFor(1000);
     EXPECT_EQ(ClockValue(mivo.window), stopped) << "stopped";
     mivo.Close();
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+// The digits of a shown count as one number: within one format it falls as a countdown runs
+// and rises when the count starts a new period.
+uint64_t DigitsOf(const std::wstring& shown)
+{
+    uint64_t value = 0;
+    for (const wchar_t c : shown)
+        if (c >= L'0' && c <= L'9') value = value * 10 + static_cast<uint64_t>(c - L'0');
+    return value;
+}
+
+// A 3-second Repeat count runs period after period and the settings file stays as the first
+// keeping wrote it, byte for byte: a count that goes on by itself writes nothing.
+TEST(KeptCountRealProgram, ARepeatingCountWritesNothingAsItsPeriodsGoBy)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    RealProgram mivo;
+    SettingsRecord record = DefaultRecord();
+    record.ShowTimeUpWindow = 0;
+    record.FlashDisplay = 0;
+    record.RepeatSound = 0;
+    record.Mute = 1;
+    record.ThenAction = 2; // Repeat
+    record.WaitMode = 0;
+    WriteBytes(mivo.folder + "dMivo.dat", SettingsImage(record));
+    ASSERT_TRUE(mivo.Start(" /s=3 b g"));
+    KeptCount kept;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return KeptInFile(mivo.folder, kept) && (kept.Flags & KeptRunning) != 0; }, 20000));
+    // The start was the last change to the count: what it kept stays.
+    const std::string keptFile = ReadBytes(mivo.folder + "dMivo.dat");
+    // Three new periods seen: the shown count rises three times.
+    int periods = 0;
+    uint64_t last = DigitsOf(ClockValue(mivo.window));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const uint64_t now = DigitsOf(ClockValue(mivo.window));
+            if (now > last) ++periods;
+            last = now;
+            return periods >= 3;
+        },
+        60000))
+        << periods << " new periods seen";
+    EXPECT_TRUE(ReadBytes(mivo.folder + "dMivo.dat") == keptFile) << "the file was written again";
+    mivo.Close();
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+// The real program started with a count kept in its file and a time on its command line: the
+// kept bytes are cleared in the file at once, before any close, and the rest of the file is as
+// it was; ended without a word then, it leaves no count to come back.
+TEST(KeptCountRealProgram, ACountTheCommandLineDropsIsGoneFromTheFileAtOnce)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    RealProgram mivo;
+    const std::string image = SettingsImage(WithRunningCount(600000, 60000));
+    WriteBytes(mivo.folder + "dMivo.dat", image);
+    ASSERT_TRUE(mivo.Start(" /m=5"));
+    KeptCount kept;
+    EXPECT_TRUE(PumpUntil([&] { return !KeptInFile(mivo.folder, kept); }, 20000))
+        << "still in the file";
+    EXPECT_TRUE(ReadBytes(mivo.folder + "dMivo.dat") == WithoutKeptBytes(image));
+    mivo.End();
+    EXPECT_FALSE(KeptInFile(mivo.folder, kept));
     if (SUCCEEDED(com)) CoUninitialize();
 }
 

@@ -823,6 +823,61 @@ std::string Word(uint32_t value)
     return std::string(reinterpret_cast<const char*>(&value), 4);
 }
 
+std::atomic<int> RestartsAsked{0}, RestartsWithdrawn{0};
+HRESULT WINAPI CountRegisterRestart(PCWSTR, DWORD)
+{
+    ++RestartsAsked;
+    return S_OK;
+}
+HRESULT WINAPI CountUnregisterRestart()
+{
+    ++RestartsWithdrawn;
+    return S_OK;
+}
+
+// "Resume the count after a restart" unticked while a count runs: Windows is no longer asked to
+// restart the program from the moment the page is left, not when the count next changes, and
+// the file keeps no count after OK. Ticked again, the request and the kept count come back.
+TEST(TimesPage, ResumeAfterARestartHoldsAtOnceForARunningCount)
+{
+    RegisterRestartProc = CountRegisterRestart;
+    UnregisterRestartProc = CountUnregisterRestart;
+    const std::string folder = StartInTempFolder("Mivo.exe /m=5 b", DefaultSettingsImage());
+    ASSERT_FALSE(folder.empty());
+    Command(CmdStartStop);
+    ASSERT_TRUE(PumpUntil([] { return RestartsAsked == 1; }));
+    const size_t kept = SettingsMagicSize + offsetof(SettingsRecord, KeptBytes);
+    bool ticked = false, withdrawnOnLeaving = false;
+    ASSERT_TRUE(WithOptions([&](User& u) {
+        u.ClickTab(1, "Times");
+        ticked = u.Checked(5014);
+        u.Click(5014);
+        u.ClickTab(0, "Actions"); // leaving the page stores it
+        withdrawnOnLeaving = WaitUntil([] { return RestartsWithdrawn == 1; });
+        u.Press(IDOK);
+    }));
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(withdrawnOnLeaving);
+    EXPECT_EQ(Settings.ForgetCount, 1u);
+    EXPECT_EQ(FileSettingsImage(folder).substr(kept, 4), std::string(4, '\0')) << "no count kept";
+    {
+        CountLockGuard lock;
+        EXPECT_EQ(Count.Running, 1u) << "the count itself runs on";
+    }
+
+    bool askedOnLeaving = false;
+    ASSERT_TRUE(WithOptions([&](User& u) {
+        u.ClickTab(1, "Times");
+        u.Click(5014);
+        u.ClickTab(0, "Actions");
+        askedOnLeaving = WaitUntil([] { return RestartsAsked == 2; });
+        u.Press(IDOK);
+    }));
+    EXPECT_TRUE(askedOnLeaving);
+    EXPECT_EQ(RestartsWithdrawn, 1);
+    EXPECT_EQ(FileSettingsImage(folder).substr(kept, 4), "Mvk1") << "the running count kept";
+}
+
 // The Warn and Add rows, the Sound box and the warning colour. An older settings file (zeros
 // at 2708..2723) shows no warning, a minute's step and the sound on. What is typed is stored
 // under the count lock as the page is left with OK, and in the file; a chosen colour is stored
