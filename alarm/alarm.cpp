@@ -18,6 +18,55 @@ AlarmKind AlarmKindOf(uint32_t alarmAction)
     }
 }
 
+namespace
+{
+
+bool SameTag(const uint8_t* at, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        if (at[i] != static_cast<uint8_t>(tag[i])) return false;
+    return true;
+}
+
+uint32_t Little(const uint8_t* at, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | at[i];
+    return value;
+}
+
+} // namespace
+
+bool PlayableWave(const uint8_t* head, uint32_t count, uint64_t fileSize)
+{
+    if (count > fileSize) count = static_cast<uint32_t>(fileSize);
+    if (count < 12 || !SameTag(head, "RIFF") || !SameTag(head + 8, "WAVE")) return false;
+    bool format = false;
+    // Chunks follow one another, each an even number of bytes long.
+    for (uint64_t at = 12; at + 8 <= fileSize;)
+    {
+        // Beyond what was read: taken as the chunks say.
+        if (at + 8 > count) return true;
+        const uint8_t* chunk = head + at;
+        const uint32_t size = Little(chunk + 4, 4);
+        if (SameTag(chunk, "data")) return format;
+        if (SameTag(chunk, "fmt ") && !format)
+        {
+            if (size < 14 || at + 8 + 14 > fileSize) return false;
+            if (at + 8 + 14 > count) return true;
+            const uint8_t* fields = chunk + 8;
+            // Channels, samples a second, and the bytes of one block: none may be 0.
+            if (Little(fields + 2, 2) == 0 || Little(fields + 4, 4) == 0 ||
+                Little(fields + 12, 2) == 0)
+                return false;
+            format = true;
+        }
+        at += 8 + uint64_t{size} + (size & 1);
+    }
+    return false;
+}
+
 uint32_t ShutdownFlags(AlarmKind kind)
 {
     if (kind == AlarmShutdown) return ExitPowerOff | ExitForceIfHung;

@@ -65,6 +65,15 @@ void ShutdownFailureText(AlarmKind kind, ShutdownOutcome outcome, uint32_t error
 // plays through the system sound player; every other path through a media-control window.
 bool IsWaveSound(const char* path);
 
+// Whether a file that begins with `head` (the first `count` bytes of its `fileSize`) is a wave
+// the system's sound player can take: "RIFF", "WAVE", then a format chunk ("fmt ", its basic
+// 14 bytes giving channels, a rate and a block size) and after it a data chunk, each lying
+// within the file, as the player looks for them. Anything else it drops without a sound, and
+// a time-up must not be silent. Chunks beyond the bytes read are taken as they say, while they
+// lie within the file: WaveHeadSize bytes hold the header of every ordinary wave.
+constexpr uint32_t WaveHeadSize = 4096;
+bool PlayableWave(const uint8_t* head, uint32_t count, uint64_t fileSize);
+
 // The random patterns, in the order of the draw 1..4.
 constexpr uint32_t SoundPatternCount = 4;
 extern const char* const SoundPatterns[SoundPatternCount]; // "\*.mid", "\*.mp3", "\*.wma", "\*.wav"

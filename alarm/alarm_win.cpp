@@ -50,30 +50,54 @@ bool OpensForReading(const char* path)
     return true;
 }
 
-void PlaySoundFile(const char* path)
+// The system's sound player drops a file that is no wave without a sound, and says nothing of
+// it when asked to play asynchronously: the file is looked at first. One that will not open
+// will not play either.
+bool WaveCanPlay(const char* path)
+{
+    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    uint8_t head[WaveHeadSize];
+    DWORD read = 0;
+    const bool got =
+        GetFileSizeEx(file, &size) && ReadFile(file, head, sizeof head, &read, nullptr);
+    CloseHandle(file);
+    return got && PlayableWave(head, read, static_cast<uint64_t>(size.QuadPart));
+}
+
+// Plays the sound file at `path`; false when it cannot, its file missing or no sound, or the
+// media-control window unable to open or play it (no decoder for its kind, no device).
+bool PlaySoundFile(const char* path)
 {
     if (IsWaveSound(path))
     {
         // Returns at once; a later call cuts a sound still playing.
-        PlaySoundLate(path, nullptr, SND_FILENAME | SND_ASYNC);
-        return;
+        return WaveCanPlay(path) && PlaySoundLate(path, nullptr, SND_FILENAME | SND_ASYNC);
     }
     StopSoundPlayer();
     // A hidden player: no parent, no visible style, and no error box when the file will
     // not open.
     const HWND player = SoundPlayerCreateLate(
         nullptr, Instance, MCIWNDF_NOERRORDLG | MCIWNDF_NOPLAYBAR | MCIWNDF_NOMENU, path);
-    if (player == nullptr) return;
+    if (player == nullptr) return false;
     // Wine gives a file that will not open a device id all the same, with an error.
     if (MCIWndGetDeviceID(player) == 0 || MCIWndGetError(player, nullptr, 0) != 0)
     {
         DestroyWindow(player);
-        return;
+        return false;
     }
     const auto end = static_cast<uint32_t>(SendMessageA(player, MCIWNDM_GETEND, 0, 0));
-    SendMessageA(player, MCI_PLAY, 0, 0);
+    // The play command answers with the device's error, 0 when it plays.
+    if (SendMessageA(player, MCI_PLAY, 0, 0) != 0 || MCIWndGetError(player, nullptr, 0) != 0)
+    {
+        DestroyWindow(player);
+        return false;
+    }
     SoundEndPosition = end;
     SoundPlayerWindow = player;
+    return true;
 }
 
 // Whether the shutdown privilege is enabled for the process; the error when it is not.
@@ -171,7 +195,10 @@ void PerformAction(uint32_t action, const char* path)
     switch (kind)
     {
     case AlarmBeep: MessageBeepProc(0); break;
-    case AlarmPlay: PlaySoundFile(path); break;
+    case AlarmPlay:
+        // A time-up that makes no sound goes unnoticed: a sound that cannot play beeps.
+        if (!PlaySoundFile(path)) MessageBeepProc(0);
+        break;
     case AlarmRunFile:
         ShellExecuteLate(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWDEFAULT);
         break;

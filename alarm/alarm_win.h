@@ -20,7 +20,8 @@ void PrepareAlarmSound();
 // read under the count lock, and the slow work (the random choice, playing) is done on a copy.
 void SetAlarmSoundPath(const char* path);
 void CopyAlarmSoundPath(char (&path)[600]);
-// Carries out AlarmAction on `path`; values outside the list do nothing.
+// Carries out AlarmAction on `path`; values outside the list do nothing. A sound that cannot
+// play (no file, no sound, nothing to decode it) makes the default beep instead.
 void PerformAlarmAction(const char* path);
 // The same for `action`, whatever AlarmAction says now (the action a question named).
 void PerformAction(uint32_t action, const char* path);

@@ -153,6 +153,11 @@ bool HotKeyRefused(uint32_t action);
 bool HotKeyFree(uint32_t word);
 // RegisterHotKey; tests put a recorder in its place.
 extern BOOL(WINAPI* RegisterHotKeyProc)(HWND window, int id, UINT modifiers, UINT key);
+// Whether `word`'s key, with its modifiers held, types a character in any of the user's
+// keyboard layouts (KeyTypesCharacter asks each of them). Wine loads no layout but the one it
+// starts with, so tests put a stand-in in its place to have German's AltGr.
+bool KeyTypesCharacter(uint32_t word);
+extern bool (*KeyTypesCharacterProc)(uint32_t word);
 
 // The count kept between runs (app/keep.h), on the window's thread. TakeKeeperRole at start-up
 // decides whether this copy keeps counts (it owns the keeper's mutex of its data folder; a copy

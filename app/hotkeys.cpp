@@ -28,6 +28,26 @@ constexpr SystemKey SystemKeys[] = {
     {KeyEscape, HotKeyControl},
 };
 
+// What a key that types a character in one of the user's layouts means, by its modifiers (the
+// extended-key flag aside). Ctrl+Alt, with Shift or without, is AltGr (AltGr+Shift types a
+// layout's fourth character); Alt alone, Ctrl alone or Ctrl+Shift never type, whatever the key
+// types without them. A combination not listed is allowed.
+struct LayoutRule
+{
+    uint32_t Modifiers;
+    bool TypesCharacter;
+    uint32_t NewChoice;
+    uint32_t Stored;
+};
+constexpr LayoutRule LayoutRules[] = {
+    {HotKeyControl | HotKeyAlt, true, HotKeyTypesCharacter, HotKeyMayTakeCharacter},
+    {HotKeyControl | HotKeyAlt | HotKeyShift, true, HotKeyTypesCharacter, HotKeyMayTakeCharacter},
+    {HotKeyControl | HotKeyAlt, false, HotKeyAllowed, HotKeyAllowed},
+    {HotKeyControl | HotKeyAlt | HotKeyShift, false, HotKeyAllowed, HotKeyAllowed},
+    {HotKeyAlt, true, HotKeyAllowed, HotKeyAllowed},
+    {HotKeyAlt | HotKeyShift, true, HotKeyAllowed, HotKeyAllowed},
+};
+
 struct Action
 {
     const char* Name;
@@ -75,8 +95,30 @@ const char* HotKeyRefusal(uint32_t verdict)
     case HotKeyNeedsModifier: return "Needs Ctrl or Alt, or a function key";
     case HotKeyForDebuggers: return "F12 alone is kept for debuggers";
     case HotKeyKeptBySystem: return "Kept by Windows";
+    case HotKeyTypesCharacter: return "Types a character: Ctrl+Alt is AltGr";
     default: return "";
     }
+}
+
+uint32_t JudgeLayoutKey(uint32_t word, bool typesCharacter, bool stored)
+{
+    const uint32_t modifiers = HotKeyFlags(word) & ~HotKeyExtended;
+    for (const LayoutRule& rule : LayoutRules)
+        if (rule.Modifiers == modifiers && rule.TypesCharacter == typesCharacter)
+            return stored ? rule.Stored : rule.NewChoice;
+    return HotKeyAllowed;
+}
+
+const char* HotKeyLayoutNote()
+{
+    return "May take a character: Ctrl+Alt is AltGr";
+}
+
+bool TypesCharacter(int result, uint32_t firstCharacter)
+{
+    if (result < 0) return true;
+    // Ctrl turns letters into control characters, which no one types.
+    return result > 0 && firstCharacter >= 0x20 && firstCharacter != 0x7F;
 }
 
 const char* HotKeyActionName(uint32_t action)

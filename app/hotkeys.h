@@ -51,10 +51,27 @@ enum : uint32_t
     HotKeyNeedsModifier, // without Ctrl or Alt, only F1 to F11 and F13 to F24
     HotKeyForDebuggers,  // F12 alone
     HotKeyKeptBySystem,  // Alt+F4, Alt+Tab, Alt+Space, Ctrl+Esc
+    // Only from JudgeLayoutKey: a new choice refused, and a stored key kept with a note.
+    HotKeyTypesCharacter,
+    HotKeyMayTakeCharacter,
 };
 uint32_t JudgeHotKey(uint32_t word);
 // The status line's words for a key refused so (empty for HotKeyAllowed and HotKeyNone).
 const char* HotKeyRefusal(uint32_t verdict);
+
+// Ctrl+Alt is AltGr on German, French, Polish and many other layouts: a key from anywhere on
+// Ctrl+Alt+E takes the euro sign away from every program where AltGr+E types it. Whether a key
+// types a character in one of the user's layouts is for the shell to ask Windows; what that means
+// is decided here. A new choice that does is refused (HotKeyTypesCharacter); a stored one stays
+// (whoever chose it may not use that layout's character) and is noted (HotKeyMayTakeCharacter).
+// HotKeyAllowed, HotKeyTypesCharacter or HotKeyMayTakeCharacter, for an allowed `word`.
+uint32_t JudgeLayoutKey(uint32_t word, bool typesCharacter, bool stored);
+// The note beside a stored key that may take a character away.
+const char* HotKeyLayoutNote();
+
+// What a layout's answer for a key means: ToUnicodeEx's result (negative for a dead key, which
+// types with the next key) and the first character it wrote.
+bool TypesCharacter(int result, uint32_t firstCharacter);
 
 // The action's name on the Keys page and in "Already used for ...".
 const char* HotKeyActionName(uint32_t action);

@@ -5,6 +5,7 @@
 #include "data/settings.h"
 
 BOOL(WINAPI* RegisterHotKeyProc)(HWND, int, UINT, UINT) = RegisterHotKey;
+bool (*KeyTypesCharacterProc)(uint32_t) = KeyTypesCharacter;
 
 namespace
 {
@@ -23,7 +24,40 @@ bool RegisterWord(int id, uint32_t word)
            RegisterHotKeyProc(MainWindow, id, HotKeyModifiers(word, false), key);
 }
 
+// What `key` with `state` types in `layout`. Windows 10 1607 and later leave the keyboard state
+// alone when asked with flag 4; earlier ones keep a dead key pending, and a second question
+// takes it back out.
+bool TypesInLayout(UINT key, const BYTE (&state)[256], HKL layout)
+{
+    constexpr UINT KeepKeyboardState = 4;
+    WCHAR typed[8] = {};
+    const UINT scanCode = MapVirtualKeyExA(key, MAPVK_VK_TO_VSC, layout);
+    const int result = ToUnicodeEx(key, scanCode, state, typed, 8, KeepKeyboardState, layout);
+    if (result < 0)
+    {
+        WCHAR flushed[8];
+        ToUnicodeEx(key, scanCode, state, flushed, 8, KeepKeyboardState, layout);
+    }
+    return TypesCharacter(result, typed[0]);
+}
+
 } // namespace
+
+bool KeyTypesCharacter(uint32_t word)
+{
+    const UINT key = HotKeyVirtualKey(word);
+    const uint32_t flags = HotKeyFlags(word);
+    // AltGr is the left Ctrl and the right Alt; layouts read the plain Ctrl and Alt.
+    BYTE state[256] = {};
+    if ((flags & HotKeyShift) != 0) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+    if ((flags & HotKeyControl) != 0) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+    if ((flags & HotKeyAlt) != 0) state[VK_MENU] = state[VK_RMENU] = 0x80;
+    HKL layouts[64];
+    const int count = GetKeyboardLayoutList(64, layouts);
+    for (int i = 0; i < count; ++i)
+        if (TypesInLayout(key, state, layouts[i])) return true;
+    return false;
+}
 
 void RegisterProgramHotKeys()
 {

@@ -533,11 +533,7 @@ LRESULT MainWindowOnMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam)
     if (FullScreen == 0) return DefWindowProcA(window, WM_GETMINMAXINFO, wParam, lParam);
     // Caption and frame lie outside the screen; the client area covers it.
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    const int caption = MetricAtDpi(SM_CYCAPTION, WindowDpi);
-    const int frame = ScaledForWindow(7);
-    info->ptMaxSize = {GetSystemMetrics(SM_CXSCREEN) + 2 * frame,
-                       GetSystemMetrics(SM_CYSCREEN) + caption + 2 * frame};
-    info->ptMaxPosition = {-frame, -(caption + frame)};
+    CoverScreenWithClient(window, *info);
     info->ptMinTrackSize = {0, 0};
     info->ptMaxTrackSize = {5000, 5000};
     return 0;

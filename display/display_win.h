@@ -99,6 +99,11 @@ int ScaledForWindow(int pixels);
 // GetSystemMetrics at `dpi` (GetSystemMetricsForDpi where Windows has it).
 int MetricAtDpi(int index, uint32_t dpi);
 
+// Full screen's maximized place and size, for WM_GETMINMAXINFO: the client area of `window`
+// covers the screen exactly, its caption and frame outside, as wide as the window has them now
+// (from the metrics at its DPI while it is minimised).
+void CoverScreenWithClient(HWND window, MINMAXINFO& info);
+
 // Moves and sizes the six buttons for WindowDpi.
 void PlaceControlButtons(HWND window);
 

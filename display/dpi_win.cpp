@@ -31,3 +31,25 @@ int MetricAtDpi(int index, uint32_t dpi)
 {
     return SystemMetricForDpiLate(index, dpi);
 }
+
+void CoverScreenWithClient(HWND window, MINMAXINFO& info)
+{
+    RECT outer = {}, inner = {};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&inner), 2);
+    Band frame = {outer.left, outer.top, outer.right, outer.bottom};
+    Band client = {inner.left, inner.top, inner.right, inner.bottom};
+    // A minimised window has no client area to measure its frame by.
+    if (IsIconic(window) || inner.right <= inner.left || inner.bottom <= inner.top)
+    {
+        const uint32_t dpi = DpiOfWindow(window);
+        frame = FrameAroundClient(MetricAtDpi(SM_CYCAPTION, dpi), MetricAtDpi(SM_CXSIZEFRAME, dpi),
+                                  MetricAtDpi(SM_CXPADDEDBORDER, dpi));
+        client = {0, 0, 0, 0};
+    }
+    const Band screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const Band covered = CoverWithClient(screen, frame, client);
+    info.ptMaxPosition = {covered.left, covered.top};
+    info.ptMaxSize = {covered.right - covered.left, covered.bottom - covered.top};
+}

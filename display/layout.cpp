@@ -34,6 +34,19 @@ Band MoveOntoArea(const Band& window, const Band& area)
     return {left, top, left + width, top + height};
 }
 
+Band CoverWithClient(const Band& screen, const Band& window, const Band& client)
+{
+    return {screen.left - (client.left - window.left), screen.top - (client.top - window.top),
+            screen.right + (window.right - client.right),
+            screen.bottom + (window.bottom - client.bottom)};
+}
+
+Band FrameAroundClient(int32_t caption, int32_t sizingFrame, int32_t paddedBorder)
+{
+    const int32_t frame = sizingFrame + paddedBorder;
+    return {-frame, -(caption + frame), frame, frame};
+}
+
 namespace
 {
 

@@ -19,6 +19,18 @@ constexpr int32_t ButtonStripHeight = 30; // at 96 DPI
 // the area: a window saved on a screen that is gone comes back on one that is there.
 Band MoveOntoArea(const Band& window, const Band& area);
 
+// Full screen is the window maximized with its caption and frame outside the screen, so that
+// its client area covers `screen` exactly: the window rectangle that does so, for a window
+// whose caption and frame are as `window` lies around `client` (both on the screen, or both
+// relative to one point). As WM_GETMINMAXINFO has it, `screen` is the primary one; Windows
+// moves and stretches the result for the monitor the window maximizes on.
+Band CoverWithClient(const Band& screen, const Band& window, const Band& client);
+// Where a window with a sizing frame and a caption has them around its client area at
+// (0, 0, 0, 0), from the metrics at its DPI (SM_CYCAPTION, SM_CXSIZEFRAME and
+// SM_CXPADDEDBORDER, as AdjustWindowRectExForDpi adds them): for a window that has no client
+// area to measure, a minimised one.
+Band FrameAroundClient(int32_t caption, int32_t sizingFrame, int32_t paddedBorder);
+
 // The six control buttons, in creation order, in client pixels at `dpi`. Each edge is scaled on
 // its own, so the gaps between buttons stay even at every scale.
 constexpr uint32_t ControlButtonCount = 6;

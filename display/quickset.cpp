@@ -2,10 +2,10 @@
 
 #include "display/layout.h"
 
-QuickSetPoint QuickSetPosition(QuickSetPoint pointer, int32_t screenHeight, uint32_t dpi)
+QuickSetPoint QuickSetPosition(QuickSetPoint pointer, const Band& workArea, uint32_t dpi)
 {
     const int32_t offset = ScaleToDpi(50, dpi);
-    const int32_t lowest = screenHeight - ScaleToDpi(200, dpi);
+    const int32_t lowest = workArea.bottom - ScaleToDpi(200, dpi);
     QuickSetPoint corner = {pointer.X - offset, pointer.Y - offset};
     if (corner.Y > lowest) corner.Y = lowest;
     return corner;

@@ -7,13 +7,24 @@
 namespace
 {
 
+// The work area of the monitor at `pointer` (or the nearest): where the window will show.
+Band WorkAreaAt(POINT pointer)
+{
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &monitor))
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT& work = monitor.rcWork;
+    return {work.left, work.top, work.right, work.bottom};
+}
+
 void PlaceUnderPointer(HWND dialog)
 {
     POINT pointer;
     GetCursorPos(&pointer);
     const QuickSetPoint corner =
         QuickSetPosition({static_cast<int32_t>(pointer.x), static_cast<int32_t>(pointer.y)},
-                         GetSystemMetrics(SM_CYSCREEN), DpiOfWindow(dialog));
+                         WorkAreaAt(pointer), DpiOfWindow(dialog));
     SetWindowPos(dialog, HWND_TOPMOST, corner.X, corner.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

@@ -70,14 +70,27 @@ void ShowStatus(HWND page, uint32_t action, const char* text)
     SetDlgItemTextA(page, Row(StatusBase, action), text);
 }
 
+// What the user's keyboard layouts make of a key: the stored key is kept whatever they say.
+uint32_t JudgeInLayouts(uint32_t action, uint32_t word)
+{
+    if (JudgeHotKey(word) != HotKeyAllowed) return HotKeyAllowed;
+    return JudgeLayoutKey(word, KeyTypesCharacterProc(word), word == Began[action]);
+}
+
 // A key no other program holds shows nothing; one held shows so, as does the stored key that
-// could not be registered at start-up or at the last OK.
+// could not be registered at start-up or at the last OK. A stored key that types a character
+// with AltGr in one of the user's layouts says why that character may no longer come.
 void ShowAvailability(HWND page, uint32_t action)
 {
     const uint32_t word = Edited[action];
     const bool refused = word == Began[action] && HotKeyRefused(action);
     const bool held = JudgeHotKey(word) == HotKeyAllowed && (refused || !HotKeyFree(word));
-    ShowStatus(page, action, held ? "Taken by another program" : "");
+    const char* status = "";
+    if (held)
+        status = "Taken by another program";
+    else if (JudgeInLayouts(action, word) == HotKeyMayTakeCharacter)
+        status = HotKeyLayoutNote();
+    ShowStatus(page, action, status);
 }
 
 void LoadKeys(HWND page)
@@ -106,6 +119,8 @@ void KeyEntered(HWND page, uint32_t action)
         candidate[other] = other == action ? word : Edited[other];
     char refusal[64];
     RefusalText(JudgeHotKey(word), HotKeyHolder(candidate, action), refusal);
+    if (refusal[0] == 0 && JudgeInLayouts(action, word) == HotKeyTypesCharacter)
+        RefusalText(HotKeyTypesCharacter, HotKeyCount, refusal);
     if (refusal[0] != 0)
     {
         // Nothing stored: the field goes back to the key it had.

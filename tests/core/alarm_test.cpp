@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -124,6 +125,83 @@ TEST(AlarmSounds, WaveByLastDotOfTheWholePathInAnyCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsWaveSound(c.path), c.wave) << c.path;
+}
+
+// A wave as a file holds it: "RIFF", its size, "WAVE", then the chunks given.
+std::string Word(uint32_t v)
+{
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+std::string Chunk(const char* tag, const std::string& body)
+{
+    std::string chunk = tag + Word(static_cast<uint32_t>(body.size())) + body;
+    if (body.size() % 2 != 0) chunk += '\0';
+    return chunk;
+}
+std::string Riff(const char* kind, const std::string& chunks)
+{
+    return "RIFF" + Word(static_cast<uint32_t>(4 + chunks.size())) + kind + chunks;
+}
+// 8 kHz, 8-bit mono PCM: channels 1, rate 8000, 8000 bytes a second, blocks of 1 byte, 8 bits.
+std::string Format(uint16_t channels = 1, uint32_t rate = 8000, uint16_t block = 1)
+{
+    std::string f;
+    f += std::string{1, 0} + std::string{char(channels), char(channels >> 8)};
+    f += Word(rate) + Word(rate * block) + std::string{char(block), char(block >> 8)} +
+         std::string{8, 0};
+    return f;
+}
+const std::string Samples(1600, '\x80');
+
+// What the system's sound player takes: a wave with its format, then its data, each within the
+// file. A file cut inside its header, a text, another kind of RIFF, a format that gives no
+// channels, rate or block, or data before the format are not sounds it plays; a wave cut inside
+// its samples plays what it has.
+TEST(AlarmSounds, WhichFilesTheSoundPlayerCanPlay)
+{
+    const std::string wave = Riff("WAVE", Chunk("fmt ", Format()) + Chunk("data", Samples));
+    // A chunk before the format, longer than the bytes read: the format lies beyond them.
+    const std::string longList = Chunk("LIST", std::string(WaveHeadSize, 'x'));
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool playable;
+    } cases[] = {
+        {"a whole wave", wave, true},
+        {"cut inside its samples", wave.substr(0, 100), true},
+        {"cut after the data chunk's header", wave.substr(0, 44), true},
+        {"cut before the data chunk", wave.substr(0, 36), false},
+        {"cut inside the format", wave.substr(0, 30), false},
+        {"cut after WAVE", wave.substr(0, 12), false},
+        {"empty", "", false},
+        {"a text", "Not a sound, only a name that ends in .wav\r\n", false},
+        {"an AVI", Riff("AVI ", Chunk("fmt ", Format()) + Chunk("data", Samples)), false},
+        {"a list and an odd-sized chunk first",
+         Riff("WAVE", Chunk("LIST", "INFOabc") + Chunk("odd ", "x") + Chunk("fmt ", Format()) +
+                          Chunk("data", Samples)),
+         true},
+        {"a list longer than the bytes read first",
+         Riff("WAVE", longList + Chunk("fmt ", Format()) + Chunk("data", Samples)), true},
+        {"that list with the file ending inside it", Riff("WAVE", longList).substr(0, 3000), false},
+        {"no channels", Riff("WAVE", Chunk("fmt ", Format(0)) + Chunk("data", Samples)), false},
+        {"no rate", Riff("WAVE", Chunk("fmt ", Format(1, 0)) + Chunk("data", Samples)), false},
+        {"no block", Riff("WAVE", Chunk("fmt ", Format(1, 8000, 0)) + Chunk("data", Samples)),
+         false},
+        {"a format of 12 bytes",
+         Riff("WAVE", Chunk("fmt ", Format().substr(0, 12)) + Chunk("data", Samples)), false},
+        {"data before the format", Riff("WAVE", Chunk("data", Samples) + Chunk("fmt ", Format())),
+         false},
+        {"no data", Riff("WAVE", Chunk("fmt ", Format())), false},
+        {"a chunk that claims 4 GB", Riff("WAVE", "LIST" + Word(0xFFFFFFF0) + "abcd"), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        const auto read = static_cast<uint32_t>(std::min<size_t>(c.bytes.size(), WaveHeadSize));
+        EXPECT_EQ(PlayableWave(bytes, read, c.bytes.size()), c.playable);
+    }
 }
 
 TEST(AlarmSounds, PatternForEachDrawAndWhatWasTried)

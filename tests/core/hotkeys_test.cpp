@@ -81,6 +81,66 @@ TEST(HotKeys, WhichKeysAreRefused)
     }
 }
 
+// Ctrl+Alt is AltGr: where the key types a character in one of the user's layouts (Ctrl+Alt+E,
+// the euro sign on a German keyboard; with Shift, AltGr+Shift's character), a new choice is
+// refused with its reason and a stored key is kept with a note. Ctrl alone, Alt alone and
+// Ctrl+Shift never type, so what the key types without them does not count.
+TEST(HotKeys, AKeyThatTypesACharacterWithAltGrIsRefusedWhenNewAndNotedWhenStored)
+{
+    constexpr uint32_t E = 'E';
+    const struct
+    {
+        const char* what;
+        uint32_t word;
+        bool typesCharacter;
+        uint32_t newChoice;
+        uint32_t stored;
+    } cases[] = {
+        {"Ctrl+Alt+E, the euro sign", HotKeyWord(E, Control | Alt), true, HotKeyTypesCharacter,
+         HotKeyMayTakeCharacter},
+        {"Ctrl+Alt+Shift+E", HotKeyWord(E, Control | Alt | Shift), true, HotKeyTypesCharacter,
+         HotKeyMayTakeCharacter},
+        {"Ctrl+Alt+keypad key, extended", HotKeyWord(0x6F, Control | Alt | Extended), true,
+         HotKeyTypesCharacter, HotKeyMayTakeCharacter},
+        {"Ctrl+Alt+K, nothing typed", HotKeyWord(K, Control | Alt), false, HotKeyAllowed,
+         HotKeyAllowed},
+        {"Ctrl+Alt+Shift+K, nothing typed", HotKeyWord(K, Control | Alt | Shift), false,
+         HotKeyAllowed, HotKeyAllowed},
+        {"Alt+E: Alt alone never types", HotKeyWord(E, Alt), true, HotKeyAllowed, HotKeyAllowed},
+        {"Alt+Shift+E", HotKeyWord(E, Alt | Shift), true, HotKeyAllowed, HotKeyAllowed},
+        {"Ctrl+E", HotKeyWord(E, Control), true, HotKeyAllowed, HotKeyAllowed},
+        {"Ctrl+Shift+E", HotKeyWord(E, Control | Shift), true, HotKeyAllowed, HotKeyAllowed},
+        {"F5", HotKeyWord(F5, 0), false, HotKeyAllowed, HotKeyAllowed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(JudgeLayoutKey(c.word, c.typesCharacter, false), c.newChoice);
+        EXPECT_EQ(JudgeLayoutKey(c.word, c.typesCharacter, true), c.stored);
+    }
+    // The refusal has its reason on the status line; the note is no refusal.
+    EXPECT_STREQ(HotKeyRefusal(HotKeyTypesCharacter), "Types a character: Ctrl+Alt is AltGr");
+    EXPECT_STREQ(HotKeyRefusal(HotKeyMayTakeCharacter), "");
+    EXPECT_STREQ(HotKeyLayoutNote(), "May take a character: Ctrl+Alt is AltGr");
+}
+
+// What a layout's answer means: a dead key (negative) types with the key after it; a control
+// character (Ctrl+letter) or nothing is no character.
+TEST(HotKeys, WhatALayoutsAnswerMeans)
+{
+    const struct
+    {
+        int result;
+        uint32_t first;
+        bool types;
+    } cases[] = {
+        {1, 0x20AC, true}, {1, '@', true},   {1, ' ', true},   {2, 'a', true},   {-1, '`', true},
+        {0, 0, false},     {1, 0x05, false}, {1, 0x1B, false}, {1, 0x7F, false}, {1, 0x1F, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypesCharacter(c.result, c.first), c.types) << c.result << " " << c.first;
+}
+
 // Another action holding the same key; the hotkey ids and the commands they post.
 TEST(HotKeys, HoldersIdsAndCommands)
 {

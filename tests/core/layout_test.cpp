@@ -213,6 +213,79 @@ TEST(DisplayPlacement, AWindowOffTheScreenComesBackWhole)
     EXPECT_EQ(moved.top, 100);
 }
 
+// Full screen: the window maximized with its caption and frame outside the screen, whatever
+// they measure (Wine's 4 pixels, a 7-pixel frame, 11 at a larger scale, a left and right that
+// differ), so that its client area is the screen exactly. The frame is measured from the
+// window as it is, or, minimised, from the metrics at its DPI.
+TEST(DisplayPlacement, FullScreenPutsTheFrameOutsideTheScreen)
+{
+    const Band screen = {0, 0, 1920, 1080};
+    struct Case
+    {
+        const char* name;
+        Band window; // on the screen
+        Band client; // on the screen
+        Band expected;
+    } const cases[] = {
+        {"a 4-pixel frame, caption 19 (Wine at 96 DPI)",
+         {10, 10, 310, 210},
+         {14, 33, 306, 206},
+         {-4, -23, 1924, 1084}},
+        {"a 7-pixel frame, caption 23",
+         {100, 50, 600, 400},
+         {107, 80, 593, 393},
+         {-7, -30, 1927, 1087}},
+        {"an 11-pixel frame, caption 34 (150 %)",
+         {-200, 300, 400, 900},
+         {-189, 345, 389, 889},
+         {-11, -45, 1931, 1091}},
+        {"an 8-pixel frame, caption 31 (Windows 10 at 96 DPI), maximized already",
+         {-8, -31, 1928, 1088},
+         {0, 0, 1920, 1080},
+         {-8, -31, 1928, 1088}},
+        {"a left edge wider than the right",
+         {0, 0, 500, 400},
+         {6, 25, 497, 396},
+         {-6, -25, 1923, 1084}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Band got = CoverWithClient(screen, c.window, c.client);
+        EXPECT_EQ(got.left, c.expected.left);
+        EXPECT_EQ(got.top, c.expected.top);
+        EXPECT_EQ(got.right, c.expected.right);
+        EXPECT_EQ(got.bottom, c.expected.bottom);
+        // What lies between the window's edges and the client's is what lies outside the screen.
+        EXPECT_EQ(screen.left - got.left, c.client.left - c.window.left);
+        EXPECT_EQ(got.bottom - screen.bottom, c.window.bottom - c.client.bottom);
+    }
+
+    // From the metrics, at 96, 120, 144 and 192 DPI: a sizing frame and a padded border (0
+    // under Wine) beside the client, and the caption above it too.
+    struct MetricCase
+    {
+        int32_t caption, sizingFrame, paddedBorder;
+        Band expected;
+    } const metrics[] = {
+        {19, 4, 0, {-4, -23, 4, 4}},    {23, 4, 4, {-8, -31, 8, 8}},
+        {28, 5, 5, {-10, -38, 10, 10}}, {34, 7, 4, {-11, -45, 11, 11}},
+        {45, 9, 8, {-17, -62, 17, 17}},
+    };
+    for (const MetricCase& m : metrics)
+    {
+        const Band got = FrameAroundClient(m.caption, m.sizingFrame, m.paddedBorder);
+        EXPECT_EQ(got.left, m.expected.left) << m.caption;
+        EXPECT_EQ(got.top, m.expected.top) << m.caption;
+        EXPECT_EQ(got.right, m.expected.right) << m.caption;
+        EXPECT_EQ(got.bottom, m.expected.bottom) << m.caption;
+        // Around a client of nothing at (0, 0), it covers the screen as a measured one would.
+        const Band covered = CoverWithClient(screen, got, {0, 0, 0, 0});
+        EXPECT_EQ(covered.top, -(m.caption + m.sizingFrame + m.paddedBorder)) << m.caption;
+        EXPECT_EQ(covered.right, 1920 + m.sizingFrame + m.paddedBorder) << m.caption;
+    }
+}
+
 TEST(DisplayDpi, TheStripAndTheBandRuleScale)
 {
     struct Case

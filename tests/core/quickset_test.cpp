@@ -5,6 +5,12 @@
 namespace
 {
 
+// A primary monitor's work area without a taskbar at its bottom.
+Band PrimaryOfHeight(int32_t height)
+{
+    return {0, 0, 1920, height};
+}
+
 TEST(QuickSet, OpensUnderThePointerAndNeverBelowTheBottomRule)
 {
     struct Case
@@ -25,7 +31,7 @@ TEST(QuickSet, OpensUnderThePointerAndNeverBelowTheBottomRule)
     };
     for (const Case& c : cases)
     {
-        const QuickSetPoint got = QuickSetPosition(c.Pointer, c.ScreenHeight, 96);
+        const QuickSetPoint got = QuickSetPosition(c.Pointer, PrimaryOfHeight(c.ScreenHeight), 96);
         EXPECT_EQ(got.X, c.Expected.X) << c.Pointer.X << "," << c.Pointer.Y;
         EXPECT_EQ(got.Y, c.Expected.Y) << c.Pointer.X << "," << c.Pointer.Y;
     }
@@ -49,9 +55,47 @@ TEST(QuickSet, ItsOffsetsScaleWithTheDpi)
     };
     for (const Case& c : cases)
     {
-        const QuickSetPoint got = QuickSetPosition(c.Pointer, c.ScreenHeight, c.Dpi);
+        const QuickSetPoint got =
+            QuickSetPosition(c.Pointer, PrimaryOfHeight(c.ScreenHeight), c.Dpi);
         EXPECT_EQ(got.X, c.Expected.X) << c.Dpi << ": " << c.Pointer.X << "," << c.Pointer.Y;
         EXPECT_EQ(got.Y, c.Expected.Y) << c.Dpi << ": " << c.Pointer.X << "," << c.Pointer.Y;
+    }
+}
+
+// Kept above the bottom of the monitor the pointer is on, not the primary one's: a monitor
+// below the primary, above it, beside it taller or shorter, and a taskbar at the bottom of the
+// work area. The primary is 1920 x 1080 in every row.
+TEST(QuickSet, StaysAboveTheBottomOfItsOwnMonitor)
+{
+    struct Case
+    {
+        const char* What;
+        Band WorkArea; // of the monitor the pointer is on
+        uint32_t Dpi;
+        QuickSetPoint Pointer;
+        QuickSetPoint Expected;
+    } const cases[] = {
+        {"below the primary, mid-screen", {0, 1080, 1920, 2160}, 96, {500, 1500}, {450, 1450}},
+        {"below the primary, at its bottom", {0, 1080, 1920, 2160}, 96, {500, 2150}, {450, 1960}},
+        {"above the primary, at its bottom", {0, -1200, 1920, 0}, 96, {500, -20}, {450, -200}},
+        {"above the primary, mid-screen", {0, -1200, 1920, 0}, 96, {500, -700}, {450, -750}},
+        {"beside it and taller", {1920, 0, 4480, 1440}, 96, {2500, 1300}, {2450, 1240}},
+        {"beside it and taller, above the rule",
+         {1920, 0, 4480, 1440},
+         96,
+         {2500, 1000},
+         {2450, 950}},
+        {"beside it and shorter", {-1280, 0, 0, 720}, 96, {-600, 650}, {-650, 520}},
+        {"a taskbar at the bottom", {0, 0, 1920, 1040}, 96, {500, 1000}, {450, 840}},
+        {"below the primary at 150 %", {0, 1080, 2880, 2700}, 144, {100, 2650}, {25, 2400}},
+        {"above the primary at 200 %", {0, -2160, 3840, 0}, 192, {400, -50}, {300, -400}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        const QuickSetPoint got = QuickSetPosition(c.Pointer, c.WorkArea, c.Dpi);
+        EXPECT_EQ(got.X, c.Expected.X);
+        EXPECT_EQ(got.Y, c.Expected.Y);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/app_win.h"
 #include "app/commands.h"
 #include "app/count.h"
+#include "data/data_win.h"
 #include "data/settings.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/sounds_win.h"
@@ -99,6 +100,55 @@ TEST(AlarmSounds, WaveGoesToTheSoundPlayerEveryOtherPathToAMediaWindow)
         StopSoundPlayer();
         for (HWND player : PlayersMade)
             EXPECT_FALSE(IsWindow(player));
+    }
+}
+
+std::vector<UINT> Beeps;
+BOOL WINAPI RecordBeep(UINT type)
+{
+    Beeps.push_back(type);
+    return TRUE;
+}
+
+// A time-up must be heard: a sound file that cannot play, through the system's sound player or
+// a media-control window, makes the default beep instead; one that plays makes none.
+TEST(AlarmSounds, ASoundThatCannotPlayFallsBackToTheDefaultBeep)
+{
+    const std::string folder = StartInTempFolder();
+    ASSERT_FALSE(folder.empty());
+    MessageBeepProc = RecordBeep;
+    const std::string wave = SilentWave();
+    WriteBytes(folder + "tone.wav", wave);
+    WriteBytes(folder + "tone.mp3", SilentMp3(OneSecondOfFrames));
+    WriteBytes(folder + "part.wav", wave.substr(0, 200)); // cut inside its samples: plays those
+    WriteBytes(folder + "notes.wav", "Not a sound, only a name that ends in .wav\r\n");
+    WriteBytes(folder + "cut.wav", wave.substr(0, 30));
+    WriteBytes(folder + "empty.wav", "");
+    WriteBytes(folder + "notes.mp3", "Not a sound either: nothing can decode it\r\n");
+    WriteBytes(folder + "notes.mid", "Nor a tune\r\n");
+    Settings.AlarmAction = 2;
+
+    const struct
+    {
+        const char* name;
+        bool beeps;
+        bool player;
+    } cases[] = {
+        {"tone.wav", false, false},   {"tone.mp3", false, true},  {"part.wav", false, false},
+        {"notes.wav", true, false},   {"cut.wav", true, false},   {"empty.wav", true, false},
+        {"missing.wav", true, false}, {"notes.mp3", true, false}, {"notes.mid", true, false},
+        {"missing.mp3", true, false}, {"", true, false}, // a random sound from a folder that had
+                                                         // none leaves the folder
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Beeps.clear();
+        PerformAlarmAction((folder + c.name).c_str());
+        EXPECT_EQ(Beeps, c.beeps ? std::vector<UINT>{0} : std::vector<UINT>{});
+        EXPECT_EQ(SoundPlayerWindow != nullptr, c.player);
+        StopSoundPlayer();
+        PlaySoundLate(nullptr, nullptr, 0);
     }
 }
 

@@ -135,4 +135,28 @@ TEST(KeysFromAnywhere, TheQuickSetKeyOpensTheGridWhateverTwoClickQuickSetSays)
     EXPECT_TRUE(PumpUntil([] { return Locked(Count.TimeIsUp) == 0; }, 10000)) << "answered";
 }
 
+// What the one layout Wine has (US English) answers: a letter types alone and with Shift; with
+// Ctrl it is a control character, and the US layout has no AltGr, so Ctrl+Alt types nothing;
+// a function key types nothing at all.
+TEST(KeyboardLayouts, EachLayoutTheUserHasIsAsked)
+{
+    ASSERT_FALSE(StartInTempFolder().empty());
+    const struct
+    {
+        const char* what;
+        uint32_t word;
+        bool types;
+    } cases[] = {
+        {"E", HotKeyWord('E', 0), true},
+        {"Shift+E", HotKeyWord('E', HotKeyShift), true},
+        {"Shift+2", HotKeyWord('2', HotKeyShift), true},
+        {"Ctrl+E", HotKeyWord('E', HotKeyControl), false},
+        {"Ctrl+Alt+E", HotKeyWord('E', HotKeyControl | HotKeyAlt), false},
+        {"Ctrl+Alt+Shift+2", HotKeyWord('2', HotKeyControl | HotKeyAlt | HotKeyShift), false},
+        {"F5", HotKeyWord(VK_F5, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyTypesCharacterProc(c.word), c.types) << c.what;
+}
+
 } // namespace

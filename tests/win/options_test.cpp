@@ -1811,6 +1811,64 @@ TEST(KeysPage, AResetAfterAKeyWasTypedWinsOverIt)
     EXPECT_TRUE(Registered.empty()) << "registered " << Registered.size();
 }
 
+// A German keyboard's AltGr keys, as Windows answers for them (Wine loads no layout but the one
+// it starts with): the euro sign on E, "@" on Q, the micro sign on M, braces and brackets on
+// 7 to 0, the backslash on the key after 0, superscripts on 2 and 3.
+bool GermanAltGr(uint32_t word)
+{
+    if ((HotKeyFlags(word) & ~HotKeyExtended) != (HotKeyControl | HotKeyAlt)) return false;
+    const uint32_t key = HotKeyVirtualKey(word);
+    return key == 'E' || key == 'Q' || key == 'M' || (key >= '7' && key <= '9') || key == '0' ||
+           key == '2' || key == '3' || key == VK_OEM_4;
+}
+
+// Ctrl+Alt is AltGr on a German keyboard. A stored key on it (QuickSet on Ctrl+Alt+Q, "@")
+// stays registered and the page says why it may take a character away, also when typed again;
+// a new one (Ctrl+Alt+E) is refused with its reason; a Ctrl+Alt key that types nothing is taken.
+TEST(KeysPage, ACtrlAltKeyThatTypesACharacterIsRefusedNewAndNotedStored)
+{
+    Registered.clear();
+    RegisterHotKeyProc = RecordRegisterHotKey;
+    KeyTypesCharacterProc = GermanAltGr;
+    const uint32_t ctrlAltQ = HotKeyWord('Q', HotKeyControl | HotKeyAlt);
+    const uint32_t ctrlAltK = HotKeyWord('K', HotKeyControl | HotKeyAlt);
+    SettingsRecord record = DefaultRecord();
+    record.HotKeys[HotKeyQuickSet] = ctrlAltQ;
+    const std::string folder = StartInTempFolder("Mivo.exe", SettingsImage(record));
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(HotKeyRegistered(HotKeyQuickSet));
+    EXPECT_EQ(Registered, std::vector<UINT>{'Q'});
+
+    uint32_t storedShown = 0;
+    std::string note;
+    bool euro = false, nothingTyped = false, cleared = false, again = false;
+    ASSERT_TRUE(WithOptions([&](User& u) {
+        if (!u.ClickTab(4, "Keys")) return;
+        storedShown = FieldKey(u, 6022);
+        note = u.Text(6042);
+        euro = TypeInto(u, 6020, "ctrl+alt+e", 0, "Types a character: Ctrl+Alt is AltGr");
+        nothingTyped = TypeInto(u, 6021, "ctrl+alt+k", ctrlAltK, "");
+        u.Click(6032);
+        cleared = FieldKey(u, 6022) == 0 && u.Text(6042).empty();
+        again =
+            TypeInto(u, 6022, "ctrl+alt+q", ctrlAltQ, "May take a character: Ctrl+Alt is AltGr");
+        CaptureSheet(u, "options-keys-altgr");
+        u.Press(IDOK);
+    }));
+    EXPECT_EQ(storedShown, ctrlAltQ);
+    EXPECT_EQ(note, "May take a character: Ctrl+Alt is AltGr");
+    EXPECT_TRUE(euro);
+    EXPECT_TRUE(nothingTyped);
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(again);
+    EXPECT_EQ(Settings.HotKeys[HotKeyStartStop], 0u);
+    EXPECT_EQ(Settings.HotKeys[HotKeyReset], ctrlAltK);
+    EXPECT_EQ(Settings.HotKeys[HotKeyQuickSet], ctrlAltQ);
+    EXPECT_FALSE(HotKeyRegistered(HotKeyStartStop));
+    EXPECT_TRUE(HotKeyRegistered(HotKeyReset));
+    EXPECT_TRUE(HotKeyRegistered(HotKeyQuickSet));
+}
+
 // Stored keys that cannot work, as a damaged or hand-made settings file has them: "A" alone, a
 // word with bits above the control's 16, and the keypad's Enter beside the main one (one key to
 // Windows). None is registered; the page shows each as none with its reason; OK stores none

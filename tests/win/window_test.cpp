@@ -338,6 +338,51 @@ TEST(Commands, FullScreenOnTopMuteAndTransparency)
     EXPECT_TRUE(TopMost());
 }
 
+// The client area on the screen.
+RECT ClientOnScreen()
+{
+    RECT client;
+    GetClientRect(MainWindow, &client);
+    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return client;
+}
+
+RECT MonitorOfMainWindow()
+{
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(MainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcMonitor;
+}
+
+// Full screen covers the monitor exactly with the client area, whatever the frame measures
+// (Wine's is 4 pixels): nothing of the frame shows at an edge and nothing of the count lies
+// off it. So also after a trip through the taskbar, when the window comes back maximized from
+// a minimised state that has no client area to measure.
+TEST(Commands, FullScreenIsTheMonitorExactly)
+{
+    ASSERT_FALSE(StartInTempFolder().empty());
+    Command(CmdSizeMedium);
+    Command(CmdFullScreen);
+    ASSERT_TRUE(IsZoomed(MainWindow));
+    const RECT monitor = MonitorOfMainWindow();
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const RECT shown = ClientOnScreen();
+    EXPECT_TRUE(same(shown, monitor))
+        << shown.left << "," << shown.top << " " << shown.right << "," << shown.bottom << " on "
+        << monitor.right << "x" << monitor.bottom;
+
+    ShowWindow(MainWindow, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([] { return IsIconic(MainWindow) != FALSE; }));
+    ShowWindow(MainWindow, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([] { return IsZoomed(MainWindow) != FALSE; }));
+    const RECT back = ClientOnScreen();
+    EXPECT_TRUE(same(back, monitor))
+        << back.left << "," << back.top << " " << back.right << "," << back.bottom;
+}
+
 // Turning transparency off repaints the whole window at once.
 TEST(Commands, TransparencyOffRepaintsTheWindow)
 {
