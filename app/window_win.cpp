@@ -223,6 +223,9 @@ LRESULT MainWindowOnSize(HWND window, WPARAM kind)
     const bool toTray =
         kind == SIZE_MINIMIZED && Settings.MinimiseToTray != 0 && PutIconInTray(window);
     if (toTray) ShowWindow(window, SW_HIDE);
+    // Once for each settings file: the first time, the user is told where the window went.
+    if (toTray && Settings.TrayExplained == 0 && ExplainTrayIcon(window))
+        Settings.TrayExplained = 1;
     {
         // The counting thread decides on the title by it.
         CountLockGuard lock;

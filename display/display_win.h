@@ -83,6 +83,10 @@ extern HRESULT(WINAPI* DwmSetAttributeProc)(HWND window, DWORD attribute, LPCVOI
 // takes a balloon that shows down, so it does not linger among the notifications.
 bool NotifyTrayBalloon(HWND window, UINT id, const char* text);
 
+// Shows the balloon that tells where the window went and how to keep the icon in view (new
+// tray icons go to the overflow behind "^" on Windows 10 and 11); false if the shell refused it.
+bool ExplainTrayIcon(HWND window);
+
 // The shell call NotifyTrayIcon makes; tests put a recorder in its place.
 using ShellNotifyIconCall = BOOL(WINAPI*)(DWORD action, NOTIFYICONDATAA* record);
 extern ShellNotifyIconCall ShellNotifyIconProc;
