@@ -14,6 +14,7 @@
 #include "app/appstate.h"
 #include "app/commands.h"
 #include "app/count.h"
+#include "app/keep.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
@@ -662,6 +663,108 @@ TEST(TrayIcon, AThousandChangesLeaveNothingBehind)
         show(i);
     EXPECT_EQ(TrayIconsMade, made + 1000);
     EXPECT_EQ(LiveGdiObjects(), before) << "each icon's bitmaps gone with it";
+}
+
+} // namespace
+
+namespace
+{
+
+// The seconds "1" to "60" an icon shows in the warning colour, read as it is sent.
+std::string SecondsTextOf(HICON icon)
+{
+    for (int seconds = 1; seconds <= 60; ++seconds)
+    {
+        const std::string text = std::to_string(seconds);
+        if (IconShows(icon, text.c_str(), 0xFF8000, 255).empty()) return text;
+    }
+    return "(not a second)";
+}
+
+// A scale change while the count shows in the tray: the count's icon, made at the new scale, is
+// the one the shell is sent; never the program's own in its place, not even for a moment (a tray
+// that draws an icon over the last one would keep the stopwatch behind the digits).
+TEST(TrayIcon, AScaleChangeInTheTraySendsTheCountsIconOnly)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    record.CountDirection = 1;
+    record.TrayExplained = 1;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /m=5 b g", SettingsImage(record)).empty());
+    ShellNotifyIconProc = RecordTrayCall;
+    ASSERT_TRUE(PumpUntil([] {
+        CountLockGuard lock;
+        return Count.Running != 0;
+    }));
+    MinimiseToTheTray();
+    ASSERT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+    ASSERT_EQ(TrayTextNow(), "5");
+    TrayCalls.clear();
+    IconCalls.clear();
+    const uint32_t made = TrayIconsMade;
+    RECT now;
+    GetWindowRect(MainWindow, &now);
+    SendMessageA(MainWindow, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&now));
+    PumpMessages();
+    std::vector<TrayCall> sent = TrayCalls;
+    sent.insert(sent.end(), IconCalls.begin(), IconCalls.end());
+    size_t icons = 0;
+    for (const TrayCall& call : sent)
+        if ((call.Record.uFlags & NIF_ICON) != 0)
+        {
+            ++icons;
+            EXPECT_NE(call.Record.hIcon, SmallIcon) << "the program's icon in the count's place";
+            EXPECT_EQ(call.Record.hIcon, TrayIconShown());
+        }
+    EXPECT_EQ(icons, 1u);
+    EXPECT_EQ(TrayIconsMade, made + 1) << "made anew at the new scale";
+    EXPECT_EQ(IconShows(TrayIconShown(), "5", 0xFFFFFF, 255), "");
+}
+
+// A running count kept in the file comes back at start-up, and with AutoMinimise and Minimise
+// To Tray its start sends the window to the tray before start-up shows it. Either way, what
+// the user sees holds together: hidden behind an icon that follows the count, or shown with no
+// icon left behind.
+TEST(TrayIcon, AResumedCountThatMinimisesLeavesNoFrozenIcon)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    record.AutoMinimise = 1;
+    record.TrayExplained = 1;
+    record.ShowTimeUpWindow = 0;
+    record.FlashDisplay = 0;
+    KeptCount kept = {};
+    kept.Flags = KeptRunning | KeptDown;
+    kept.Target = 50000;
+    kept.KeptAt = WallClock() - 2000;
+    kept.Count = WallClock() - 5000; // started five seconds ago: 45 left, in seconds
+    WriteKeptCount(record, kept);
+    ShellNotifyIconProc = RecordTrayCall;
+    ReadIconText = SecondsTextOf;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe", SettingsImage(record)).empty());
+    ASSERT_TRUE(PumpUntil([] {
+        CountLockGuard lock;
+        return Count.Running != 0;
+    }));
+    const size_t before = IconCalls.size();
+    PumpMessagesFor(2500);
+    const bool shown = IsWindowVisible(MainWindow) != FALSE;
+    const bool icon = IconInTray();
+    ReadIconText = nullptr;
+    EXPECT_NE(shown, icon) << "shown " << shown << ", an icon " << icon;
+    if (icon)
+    {
+        EXPECT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+        std::vector<std::string> texts;
+        for (size_t i = before; i < IconCalls.size(); ++i)
+            texts.push_back(IconCalls[i].Text);
+        EXPECT_GE(texts.size(), 2u) << "the icon follows the count";
+    }
+    else
+    {
+        EXPECT_NE(WindowState, static_cast<uint32_t>(WindowInTray));
+        EXPECT_EQ(TrayIconShown(), SmallIcon) << "no count's icon kept for a tray it left";
+    }
 }
 
 } // namespace
