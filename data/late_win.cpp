@@ -92,6 +92,7 @@ using WindowDpiCall = UINT(WINAPI*)(HWND);
 using SystemDpiCall = UINT(WINAPI*)();
 using MetricForDpiCall = int(WINAPI*)(int, UINT);
 using DwmAttributeCall = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+using DialogControlDpiCall = BOOL(WINAPI*)(HWND, DWORD, DWORD);
 
 std::atomic<NotifyIconCall> NotifyIcon;
 std::atomic<ExecuteCall> Execute;
@@ -114,6 +115,7 @@ std::atomic<WindowDpiCall> WindowDpiOf;
 std::atomic<SystemDpiCall> SystemDpiOf;
 std::atomic<MetricForDpiCall> MetricForDpi;
 std::atomic<DwmAttributeCall> DwmAttribute;
+std::atomic<DialogControlDpiCall> DialogControlDpi;
 
 } // namespace
 
@@ -264,4 +266,11 @@ HRESULT WINAPI DwmSetWindowAttributeLate(HWND window, DWORD attribute, LPCVOID v
 {
     const DwmAttributeCall call = Bound(DwmAttribute, Dwm, "DwmSetWindowAttribute");
     return call != nullptr ? call(window, attribute, value, size) : E_NOTIMPL;
+}
+
+BOOL WINAPI DialogControlDpiLate(HWND control, DWORD mask, DWORD values)
+{
+    const DialogControlDpiCall call =
+        Bound(DialogControlDpi, User32, "SetDialogControlDpiChangeBehavior");
+    return call != nullptr ? call(control, mask, values) : FALSE;
 }

@@ -68,12 +68,12 @@ extern uint32_t TrayIconsMade;
 // taskbar, white on a dark one, in the high-contrast text colour under high contrast; the title
 // bars of the program's windows are dark where Windows 10 (build 19041 and later) draws them so
 // for a dark theme (ApplyTitleBarTheme; DwmSetAttributeProc is DwmSetWindowAttribute, loaded
-// late, which tests replace). ApplyThemeToAllWindows gives every window of the program the
-// title bar of the theme of the moment. ThemeKey is the key under HKEY_CURRENT_USER they are
-// read from; each test process reads one of its own.
+// late, which tests replace; true when Windows took it). ApplyThemeToAllWindows gives every
+// window of the program the title bar of the theme of the moment, and redraws each frame. ThemeKey
+// is the key under HKEY_CURRENT_USER they are read from; each test process reads one of its own.
 extern const char* ThemeKey;
 void ReadThemeSettings();
-void ApplyTitleBarTheme(HWND window);
+bool ApplyTitleBarTheme(HWND window);
 void ApplyThemeToAllWindows();
 COLORREF TrayInkColour();
 extern HRESULT(WINAPI* DwmSetAttributeProc)(HWND window, DWORD attribute, LPCVOID value,
