@@ -1,11 +1,13 @@
 #include <windows.h>
 
 #include "alarm/prompt_win.h"
+#include "data/data_win.h"
 #include "display/display_win.h"
 #include "resources/resource.h"
 
 std::atomic<uint32_t> PromptResult{0};
 UINT PromptGuardMilliseconds = 1000;
+BOOL(WINAPI* DialogControlDpiProc)(HWND, DWORD, DWORD) = DialogControlDpiLate;
 
 namespace
 {
@@ -68,6 +70,21 @@ void MakePromptFonts(HWND dialog, PromptDialog& prompt, uint32_t dpi)
     if (oldSmall != nullptr) DeleteObject(oldSmall);
 }
 
+// By default the dialog manager answers a scale change by sending every control the dialog's
+// font at the new scale (WM_SETFONT), over the fonts given here. DCDC_DISABLE_FONT_UPDATE
+// "prevents the dialog manager from sending an updated font to the child window via WM_SETFONT
+// in response to a DPI change" (Windows 10 1703 and later): WM_DPICHANGED makes them anew.
+void KeepOwnFonts(HWND dialog)
+{
+    const int ids[] = {IDOK, IDCANCEL, IDC_PROMPT_THIRD, IDC_PROMPT_MESSAGE};
+    for (const int id : ids)
+    {
+        const HWND control = GetDlgItem(dialog, id);
+        if (control != nullptr)
+            DialogControlDpiProc(control, DCDC_DISABLE_FONT_UPDATE, DCDC_DISABLE_FONT_UPDATE);
+    }
+}
+
 INT_PTR PromptOnInit(HWND dialog, PromptDialog& prompt)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&prompt));
@@ -89,6 +106,7 @@ INT_PTR PromptOnInit(HWND dialog, PromptDialog& prompt)
         SetTimer(dialog, PromptAutoCloseTimer,
                  AutoCloseMilliseconds(request.PromptAutoCloseSeconds), nullptr);
 
+    KeepOwnFonts(dialog);
     MakePromptFonts(dialog, prompt, DpiOfWindow(dialog));
     ApplyTitleBarTheme(dialog);
     if (request.Opened != nullptr) request.Opened(dialog, request.OpenedContext);

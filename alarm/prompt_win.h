@@ -67,6 +67,10 @@ constexpr UINT_PTR PromptGuardTimer = 3;
 // stand for a press that comes before it is over, however slow the machine.
 extern UINT PromptGuardMilliseconds;
 
+// SetDialogControlDpiChangeBehavior (looked up late: Windows 10 1703 and later), which tests
+// replace; the prompt calls it on each control that holds a font of its own.
+extern BOOL(WINAPI* DialogControlDpiProc)(HWND control, DWORD mask, DWORD values);
+
 // The result of the prompt that closed last. The QuickSet window reports through it as well.
 // A caller of ShowPrompt reads its own prompt's result from the return value instead: another
 // prompt may close in between on another thread.

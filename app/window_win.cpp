@@ -253,13 +253,27 @@ void RefreshTrayCount(HWND window, bool anew)
     ShowTrayCount(window, anew);
 }
 
+// The icon leaves the tray with the window.
+void TakeIconOutOfTray(HWND window)
+{
+    NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_DELETE);
+    ForgetTrayCount();
+}
+
 LRESULT MainWindowOnSize(HWND window, WPARAM kind)
 {
     SetWindowTextA(window, MainTitle);
+    // Shown again other than from its icon (start-up shows the window after a resumed count's
+    // AutoMinimise sent it to the tray): the icon, which no longer follows the count, goes too.
+    if (kind != SIZE_MINIMIZED && WindowState == WindowInTray && IsWindowVisible(window))
+        TakeIconOutOfTray(window);
     // Hidden only behind an icon the shell took: else it stays minimised, within reach.
     const bool toTray =
         kind == SIZE_MINIMIZED && Settings.MinimiseToTray != 0 && PutIconInTray(window);
     if (toTray) ShowWindow(window, SW_HIDE);
+    // Once for each settings file: the first time, the user is told where the window went.
+    if (toTray && Settings.TrayExplained == 0 && ExplainTrayIcon(window))
+        Settings.TrayExplained = 1;
     {
         // The counting thread decides on the title by it.
         CountLockGuard lock;
@@ -280,8 +294,11 @@ LRESULT MainWindowOnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam)
     ReloadProgramIcons(window);
     if (WindowState == WindowInTray)
     {
-        NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_MODIFY);
+        // The count's icon, made anew, goes to the shell directly; the program's own only where
+        // no count shows, never for a moment in its place.
         RefreshTrayCount(window, true);
+        if (TrayIconShown() == SmallIcon)
+            NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_MODIFY);
     }
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
     if (!ApplyingSavedPlacement)
@@ -409,8 +426,7 @@ void RestoreFromTray(HWND window)
         CountLockGuard lock;
         TakeCountEffects(ChangeWindowState(WindowNormal));
     }
-    NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_DELETE);
-    ForgetTrayCount();
+    TakeIconOutOfTray(window);
     ShowWindow(window, SW_RESTORE);
     SetForegroundWindow(window);
 }

@@ -97,6 +97,8 @@ BOOL WINAPI PlaySoundLate(LPCSTR sound, HMODULE module, DWORD flags);
 UINT WINAPI DpiForWindowLate(HWND window);
 UINT WINAPI DpiForSystemLate();
 int WINAPI SystemMetricForDpiLate(int index, UINT dpi);
+// SetDialogControlDpiChangeBehavior (user32, Windows 10 1703 and later); FALSE without it.
+BOOL WINAPI DialogControlDpiLate(HWND control, DWORD mask, DWORD values);
 // DwmSetWindowAttribute (dwmapi.dll, Vista and later); E_NOTIMPL without it.
 HRESULT WINAPI DwmSetWindowAttributeLate(HWND window, DWORD attribute, LPCVOID value, DWORD size);
 // ChangeWindowMessageFilterEx (user32, Windows 7 and later) with no extended result; FALSE

@@ -95,6 +95,7 @@ using MetricForDpiCall = int(WINAPI*)(int, UINT);
 using DwmAttributeCall = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 using MessageFilterCall = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
 using PowerCapabilitiesCall = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
+using DialogControlDpiCall = BOOL(WINAPI*)(HWND, DWORD, DWORD);
 
 std::atomic<NotifyIconCall> NotifyIcon;
 std::atomic<ExecuteCall> Execute;
@@ -119,6 +120,7 @@ std::atomic<MetricForDpiCall> MetricForDpi;
 std::atomic<DwmAttributeCall> DwmAttribute;
 std::atomic<MessageFilterCall> MessageFilter;
 std::atomic<PowerCapabilitiesCall> PowerCapabilities;
+std::atomic<DialogControlDpiCall> DialogControlDpi;
 
 } // namespace
 
@@ -284,4 +286,11 @@ BOOLEAN WINAPI PowerCapabilitiesLate(SYSTEM_POWER_CAPABILITIES* capabilities)
     const PowerCapabilitiesCall call =
         Bound(PowerCapabilities, PowerProfiles, "GetPwrCapabilities");
     return call != nullptr ? call(capabilities) : FALSE;
+}
+
+BOOL WINAPI DialogControlDpiLate(HWND control, DWORD mask, DWORD values)
+{
+    const DialogControlDpiCall call =
+        Bound(DialogControlDpi, User32, "SetDialogControlDpiChangeBehavior");
+    return call != nullptr ? call(control, mask, values) : FALSE;
 }

@@ -82,7 +82,10 @@ struct SettingsRecord
     // the moment it was kept); all zero, as in every older file, keeps none.
     uint8_t KeptBytes[32];
     uint32_t ForgetCount; // 1 keeps no count and resumes none; 0 (every older file) resumes
-    uint8_t Reserved2760[240];
+    // 1 once a balloon has told where the tray icon went; 0 (every older file) not yet. A Reset
+    // leaves it: the user has been told.
+    uint32_t TrayExplained;
+    uint8_t Reserved2764[236];
 };
 
 static_assert(sizeof(SettingsRecord) == 3000, "the settings record is 3000 bytes");
@@ -143,7 +146,8 @@ static_assert(offsetof(SettingsRecord, WarnQuiet) == 2716);
 static_assert(offsetof(SettingsRecord, AddStep) == 2720);
 static_assert(offsetof(SettingsRecord, KeptBytes) == 2724);
 static_assert(offsetof(SettingsRecord, ForgetCount) == 2756);
-static_assert(offsetof(SettingsRecord, Reserved2760) == 2760);
+static_assert(offsetof(SettingsRecord, TrayExplained) == 2760);
+static_assert(offsetof(SettingsRecord, Reserved2764) == 2764);
 
 // The warning colour as a COLORREF (0x00BBGGRR) from WarnColour, and WarnColour for a chosen
 // COLORREF: 0 stands for the built-in orange, so a chosen colour carries bit 24.

@@ -68,12 +68,12 @@ extern uint32_t TrayIconsMade;
 // taskbar, white on a dark one, in the high-contrast text colour under high contrast; the title
 // bars of the program's windows are dark where Windows 10 (build 19041 and later) draws them so
 // for a dark theme (ApplyTitleBarTheme; DwmSetAttributeProc is DwmSetWindowAttribute, loaded
-// late, which tests replace). ApplyThemeToAllWindows gives every window of the program the
-// title bar of the theme of the moment. ThemeKey is the key under HKEY_CURRENT_USER they are
-// read from; each test process reads one of its own.
+// late, which tests replace; true when Windows took it). ApplyThemeToAllWindows gives every
+// window of the program the title bar of the theme of the moment, and redraws each frame. ThemeKey
+// is the key under HKEY_CURRENT_USER they are read from; each test process reads one of its own.
 extern const char* ThemeKey;
 void ReadThemeSettings();
-void ApplyTitleBarTheme(HWND window);
+bool ApplyTitleBarTheme(HWND window);
 void ApplyThemeToAllWindows();
 COLORREF TrayInkColour();
 extern HRESULT(WINAPI* DwmSetAttributeProc)(HWND window, DWORD attribute, LPCVOID value,
@@ -82,6 +82,10 @@ extern HRESULT(WINAPI* DwmSetAttributeProc)(HWND window, DWORD attribute, LPCVOI
 // Shows `text` as a balloon from tray icon `id` of `window`, without a sound; an empty text
 // takes a balloon that shows down, so it does not linger among the notifications.
 bool NotifyTrayBalloon(HWND window, UINT id, const char* text);
+
+// Shows the balloon that tells where the window went and how to keep the icon in view (new
+// tray icons go to the overflow behind "^" on Windows 10 and 11); false if the shell refused it.
+bool ExplainTrayIcon(HWND window);
 
 // The shell call NotifyTrayIcon makes; tests put a recorder in its place.
 using ShellNotifyIconCall = BOOL(WINAPI*)(DWORD action, NOTIFYICONDATAA* record);

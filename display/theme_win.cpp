@@ -37,8 +37,15 @@ BOOL CALLBACK ApplyToProgramWindow(HWND window, LPARAM)
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process == GetCurrentProcessId() &&
-        (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
-        ApplyTitleBarTheme(window);
+        (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+        ApplyTitleBarTheme(window))
+        // Windows 10 keeps drawing a title bar already shown in its old colour until its frame
+        // is drawn again; SWP_FRAMECHANGED recalculates the frame (WM_NCCALCSIZE) and redraws it.
+        // Asynchronous for the windows of the program's other threads (a time-up window), which
+        // must not hold this one up.
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                         SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS);
     return TRUE;
 }
 
@@ -64,14 +71,14 @@ void ReadThemeSettings()
     FactsRead = true;
 }
 
-void ApplyTitleBarTheme(HWND window)
+bool ApplyTitleBarTheme(HWND window)
 {
     // Older builds have no dark title bar to ask for: not even the registry is read.
-    if (WindowsBuild < DarkModeFirstBuild) return;
+    if (WindowsBuild < DarkModeFirstBuild) return false;
     const TitleBarTheme theme = TitleBarFor(Theme());
-    if (theme.Set == 0) return;
+    if (theme.Set == 0) return false;
     const BOOL dark = theme.Dark != 0 ? TRUE : FALSE;
-    DwmSetAttributeProc(window, DarkModeAttribute, &dark, sizeof dark);
+    return SUCCEEDED(DwmSetAttributeProc(window, DarkModeAttribute, &dark, sizeof dark));
 }
 
 void ApplyThemeToAllWindows()

@@ -7,6 +7,7 @@
 #include "app/app_win.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "data/uistrings.h"
 #include "display/display_win.h"
 #include "display/trayicon.h"
 #include "text/text.h"
@@ -44,6 +45,24 @@ bool NotifyTrayBalloon(HWND window, UINT id, const char* text)
     return ShellNotifyIconProc(NIM_MODIFY, &record) != FALSE;
 }
 
+bool ExplainTrayIcon(HWND window)
+{
+    NOTIFYICONDATAA record = {};
+    record.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    record.hWnd = window;
+    record.uFlags = NIF_INFO;
+    CopyText(UiStringOr(TrayBalloonTitleString, "Mivo is in the notification area"),
+             record.szInfoTitle);
+    // Two slots of the strings file: each holds 49 characters at most.
+    CopyText(UiStringOr(TrayBalloonFindString, "Hidden? Click ^ beside the clock to find it."),
+             record.szInfo);
+    AppendText(record.szInfo, " ");
+    AppendText(record.szInfo,
+               UiStringOr(TrayBalloonKeepString, "Drag it beside the clock to keep it in view."));
+    record.dwInfoFlags = NIIF_INFO;
+    return ShellNotifyIconProc(NIM_MODIFY, &record) != FALSE;
+}
+
 uint32_t TrayIconsMade;
 
 namespace
@@ -73,7 +92,9 @@ uint32_t TrayIconSize()
 }
 
 // The digits as a 32-bit icon with alpha: the ink where the font has a pixel, clear elsewhere,
-// half as opaque for a stopped count.
+// half as opaque for a stopped count. As an icon file holds it: the colour not premultiplied
+// (Windows multiplies by the alpha as it draws), and a mask all the same, transparent where
+// nothing is drawn, for those that draw the mask alone or draw without alpha.
 HICON MakeCountIcon(const CountIconKey& key)
 {
     uint8_t ink[TrayIconMost * TrayIconMost];
@@ -86,18 +107,24 @@ HICON MakeCountIcon(const CountIconKey& key)
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     const HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // A monochrome bitmap's rows are whole 16-bit words; a set bit keeps what lies beneath.
+    constexpr uint32_t MaskRow = (TrayIconMost + 15) / 16 * 2;
+    uint8_t maskBits[MaskRow * TrayIconMost] = {};
+    const uint32_t row = (key.Size + 15) / 16 * 2;
+    for (uint32_t y = 0; y < key.Size; ++y)
+        for (uint32_t x = 0; x < key.Size; ++x)
+            if (ink[y * key.Size + x] == 0)
+                maskBits[y * row + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     const HBITMAP mask =
-        CreateBitmap(static_cast<int>(key.Size), static_cast<int>(key.Size), 1, 1, nullptr);
+        CreateBitmap(static_cast<int>(key.Size), static_cast<int>(key.Size), 1, 1, maskBits);
     HICON icon = nullptr;
     if (colour != nullptr && mask != nullptr)
     {
         const COLORREF inkColour = key.Count.Seconds != 0 ? key.SecondsInk : key.Ink;
         const uint32_t alpha = key.Count.Dimmed != 0 ? 128 : 255;
-        // Premultiplied, as an icon's alpha is drawn.
-        const uint32_t red = GetRValue(inkColour) * alpha / 255;
-        const uint32_t green = GetGValue(inkColour) * alpha / 255;
-        const uint32_t blue = GetBValue(inkColour) * alpha / 255;
-        const uint32_t pixel = alpha << 24 | red << 16 | green << 8 | blue;
+        const uint32_t pixel = alpha << 24 | static_cast<uint32_t>(GetRValue(inkColour)) << 16 |
+                               static_cast<uint32_t>(GetGValue(inkColour)) << 8 |
+                               GetBValue(inkColour);
         auto* out = static_cast<uint32_t*>(bits);
         for (uint32_t i = 0; i < key.Size * key.Size; ++i)
             out[i] = ink[i] != 0 ? pixel : 0;

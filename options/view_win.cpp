@@ -49,11 +49,13 @@ void ViewPageOnCommand(HWND page, int id)
     }
 }
 
-// A sample's box between (left, top) and (right, bottom), pixels of 96 DPI, at `dpi`.
-RECT SampleBox(int left, int top, int right, int bottom, uint32_t dpi)
+// A sample's box between (left, top) and (right, bottom) in dialog units, as the buttons beside
+// it are placed: pixels scaled on their own drift from the dialog's font at other scales.
+RECT SampleBox(HWND page, int left, int top, int right, int bottom)
 {
-    return {ScaleToDpi(left, dpi), ScaleToDpi(top, dpi), ScaleToDpi(right, dpi),
-            ScaleToDpi(bottom, dpi)};
+    RECT box = {left, top, right, bottom};
+    MapDialogRect(page, &box);
+    return box;
 }
 
 // A colour sample: the colour, framed so that white shows on the white page.
@@ -89,8 +91,10 @@ void PaintColourSwatches(HWND page)
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(page, &paint);
     const uint32_t dpi = DpiOfWindow(page);
-    PaintTextSample(dc, SampleBox(90, 32, 300, 52, dpi), dpi);
-    FillSample(dc, SampleBox(90, 59, 300, 79, dpi), Settings.BackColour);
+    // Between the colour labels (to 54) and the "Change" buttons (from 201), each beside its
+    // own button.
+    PaintTextSample(dc, SampleBox(page, 60, 20, 200, 32), dpi);
+    FillSample(dc, SampleBox(page, 60, 36, 200, 49), Settings.BackColour);
     EndPaint(page, &paint);
 }
 

@@ -68,7 +68,7 @@ TEST(SettingsRecordDefaults, SetEveryDefaultAndKeepTheRest)
                 {offsetof(SettingsRecord, CustomColours), 64},
                 {offsetof(SettingsRecord, ThreadWord), 2708 - 2096},
                 {offsetof(SettingsRecord, KeptBytes), 32},
-                {offsetof(SettingsRecord, Reserved2760), 3000 - 2760}};
+                {offsetof(SettingsRecord, TrayExplained), 3000 - 2760}}; // told of the tray once
     for (const auto& k : kept)
         for (size_t i = 0; i < k.size; ++i)
             ASSERT_EQ(bytes[k.offset + i], 0xAB) << "offset " << k.offset + i;
@@ -112,7 +112,8 @@ TEST(SettingsFile, ImageRoundTrip)
     std::strcpy(r.AlarmPath, "C:\\Sounds\\bell.wav");
     r.WindowPlacement.length = 44;
     r.CustomColours[15] = 0x123456;
-    r.Reserved2760[239] = 7;
+    r.Reserved2764[235] = 7;
+    r.TrayExplained = 1;
     r.KeptBytes[31] = 9;
     r.WarnBefore = 60000;
 

@@ -136,4 +136,43 @@ TEST(UiStrings, ReloadLeavesUpperSlots)
     EXPECT_EQ(buffer[0][3], 0);
 }
 
+// The texts added after the file's layout was fixed: the English built in while a slot holds
+// the old filler or nothing (the optional last entry left out), the file's own text otherwise.
+TEST(UiStrings, LaterTextsFallBackToEnglish)
+{
+    const std::string upTo148 = [] {
+        std::string file;
+        for (int i = 0; i < 148; ++i)
+            file += "entry" + std::to_string(i) + "\r\n";
+        return file;
+    }();
+    const struct
+    {
+        const char* what;
+        std::string file;
+        const char* expected[3]; // slots 148, 149, 150
+    } cases[] = {
+        {"the built-in default", DefaultStrings(), {"title", "find", "keep"}},
+        {"a file of its own",
+         upTo148 + "Titel\r\nFinden\r\nBehalten\r\n",
+         {"Titel", "Finden", "Behalten"}},
+        {"the optional last one left out",
+         upTo148 + "Titel\r\nFinden\r\n",
+         {"Titel", "Finden", "keep"}},
+        {"a filler beside texts", upTo148 + "aaaa\r\naaaab\r\naaa\r\n", {"title", "aaaab", "aaa"}},
+    };
+    char* const before = UiStrings;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StringsBuffer buffer;
+        ASSERT_GE(Parse(buffer, c.file), UiStringsNeeded);
+        UiStrings = buffer.bytes.data();
+        EXPECT_STREQ(UiStringOr(TrayBalloonTitleString, "title"), c.expected[0]);
+        EXPECT_STREQ(UiStringOr(TrayBalloonFindString, "find"), c.expected[1]);
+        EXPECT_STREQ(UiStringOr(TrayBalloonKeepString, "keep"), c.expected[2]);
+    }
+    UiStrings = before;
+}
+
 } // namespace

@@ -126,13 +126,44 @@ TEST(TrayFont, TwelveAtSixteenPixels)
     EXPECT_EQ(Picture("12", 16), expected);
 }
 
+// The pixel block of a picture: the narrowest run of ink across a row (every character of both
+// fonts has a stroke one cell wide), and whether the picture is made of whole blocks of that
+// size from its ink's top left corner: each block all ink or all clear.
+std::string WholeBlocks(const std::vector<std::string>& rows, int left, int top, int& block)
+{
+    const int size = static_cast<int>(rows.size());
+    block = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0, run = 0; x <= size; ++x)
+            if (x < size && rows[y][x] == '#')
+                ++run;
+            else
+            {
+                if (run != 0) block = std::min(block, run);
+                run = 0;
+            }
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const bool inside = x >= left && y >= top;
+            // The ink's corner lies on a block's corner; pixels before it must be clear.
+            const int cornerX = inside ? left + (x - left) / block * block : x;
+            const int cornerY = inside ? top + (y - top) / block * block : y;
+            if (rows[y][x] != rows[cornerY][cornerX])
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) +
+                       " differs from its block's corner";
+        }
+    return "";
+}
+
 // At every tray size the text is as wide as a whole multiple of a font allows: inside the icon,
 // centred, two or three characters across most of its width, and drawn in whole blocks of
-// that multiple, so that it stays crisp.
+// that multiple, so that it stays crisp. The texts are ones the rule makes, of each length and
+// kind: a second or minute, two digits, hours and days.
 TEST(TrayFont, CrispCentredAndWideAtEachSize)
 {
     for (const uint32_t size : {16u, 20u, 24u, 32u})
-        for (const char* text : {"5", "59", "2h", "50d", "100"})
+        for (const char* text : {"5", "59", "60", "2h", "99h", "50d"})
         {
             SCOPED_TRACE(testing::Message() << text << " at " << size);
             const std::vector<std::string> rows = Picture(text, size);
@@ -154,6 +185,16 @@ TEST(TrayFont, CrispCentredAndWideAtEachSize)
             {
                 EXPECT_GE(width * 3, static_cast<int>(size) * 2) << "two thirds of the width";
             }
+            int block = 0;
+            EXPECT_EQ(WholeBlocks(rows, left, top, block), "") << "blocks of " << block;
+            EXPECT_EQ(width % block, 0) << "whole blocks across";
+            EXPECT_EQ((bottom - top + 1) % block, 0) << "whole blocks down";
+            // The largest multiple that fits: one block more would not.
+            const int cells = width / block;
+            const int rowsOfCells = (bottom - top + 1) / block;
+            EXPECT_TRUE(cells * (block + 1) > static_cast<int>(size) ||
+                        rowsOfCells * (block + 1) > static_cast<int>(size))
+                << "a larger block would fit: " << block;
         }
 }
 

@@ -157,6 +157,7 @@ TEST(Dpi, InTheTrayTheIconIsRedrawnForTheNewScale)
 {
     SettingsRecord record = DefaultRecord();
     record.MinimiseToTray = 1;
+    record.TrayExplained = 1; // no balloon among the icons
     ASSERT_FALSE(StartInTempFolder("Mivo.exe", SettingsImage(record)).empty());
     ShellNotifyIconProc = RecordTrayIcon;
     ShowWindow(MainWindow, SW_MINIMIZE);
@@ -467,6 +468,51 @@ std::string SampleFaults(HWND sheet, HWND page, const Capture& shot)
     return out;
 }
 
+// The back colour the scale child starts with: found nowhere else on the View page.
+constexpr uint32_t SampleBack = 0x2060A0; // as captured, 0x00RRGGBB
+
+// What the View page paints, in a capture of its sheet: its colour samples (each filled with
+// the back colour, the text colour's with digits over it), found as runs of rows that hold the
+// colour. Each must lie inside the page and clear of every control, as the controls must lie
+// clear of each other: one line each for a fault, led by `where`, and the samples' count.
+std::string PaintedOverlaps(HWND sheet, HWND page, const Capture& shot, const std::string& where)
+{
+    POINT origin = {0, 0};
+    MapWindowPoints(page, sheet, &origin, 1);
+    RECT client;
+    GetClientRect(page, &client);
+    std::string out;
+    int samples = 0;
+    for (int y = 0; y < shot.height;)
+    {
+        if (Lit(shot, y, y + 1, SampleBack).count == 0)
+        {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < shot.height && Lit(shot, end, end + 1, SampleBack).count != 0)
+            ++end;
+        const LitBox lit = Lit(shot, y, end, SampleBack);
+        // With its frame, in the page's coordinates.
+        const RECT box = {lit.left - 1 - origin.x, lit.top - 1 - origin.y, lit.right + 1 - origin.x,
+                          lit.bottom + 1 - origin.y};
+        ++samples;
+        const std::string name = "painted sample " + RectText(box);
+        if (box.left < 0 || box.top < 0 || box.right > client.right || box.bottom > client.bottom)
+            out += "overlap=" + where + ": " + name + " lies outside the page\n";
+        for (const auto& control : PlacedControls(page))
+        {
+            RECT both;
+            if (IntersectRect(&both, &box, &control.second))
+                out += "overlap=" + where + ": " + name + " and " +
+                       std::to_string(GetDlgCtrlID(control.first)) + "\n";
+        }
+        y = end;
+    }
+    return out + "swatches=" + std::to_string(samples) + "\n";
+}
+
 // Opens a modal window with `open` on this thread, and meanwhile, from a helper thread as a
 // user would, finds it with `find`, runs `look` on it and closes it with `close`.
 bool WhileOpen(const std::function<void()>& open, const std::function<HWND()>& find,
@@ -562,7 +608,8 @@ TEST_P(AtScale, TheRealProgramOpensAtTheScale)
 
 // A copy of this program at the scale: the count's font, its place, and no cut text in the
 // main window, QuickSet, About, each options page and the time-up window; no control of an
-// options page over another or outside it, and the Times page's painted sample whole.
+// options page over another or outside it, nor what the View page paints, and the Times page's
+// painted sample whole.
 TEST_P(AtScale, TheCountFillsItsBandAndNoTextIsCut)
 {
     const uint32_t dpi = GetParam();
@@ -615,6 +662,7 @@ TEST_P(AtScale, TheCountFillsItsBandAndNoTextIsCut)
     EXPECT_EQ(seen["pages"], "5");
     EXPECT_EQ(seen["cut"], "");
     EXPECT_EQ(seen["overlap"], "");
+    EXPECT_EQ(seen["swatches"], "2") << "the View page's two colour samples, found";
     EXPECT_EQ(seen["sample"], "whole") << "the warning colour's sample on the Times page";
 }
 
@@ -629,7 +677,10 @@ int RunScaleChild()
 {
     std::string out;
     // A time-up soon, for its window.
-    if (StartInTempFolder("Mivo.exe /s=3 b").empty()) return 1;
+    // A back colour of its own, so that what the View page paints in it can be found.
+    SettingsRecord record = DefaultRecord();
+    record.BackColour = (SampleBack & 0xFF) << 16 | (SampleBack & 0xFF00) | SampleBack >> 16;
+    if (StartInTempFolder("Mivo.exe /s=3 b", SettingsImage(record)).empty()) return 1;
     const uint32_t dpi = WindowDpi;
     const std::string name = "scale-" + std::to_string(dpi);
     out += "dpi=" + Numbers({static_cast<long>(dpi), static_cast<long>(SystemDpi())}) + "\n";
@@ -703,6 +754,8 @@ int RunScaleChild()
                           const Capture shot = CaptureClient(sheet, (name + "-" + where).c_str());
                           out += CutTexts(page, where, dpi);
                           out += Overlaps(page, where);
+                          if (WindowText(page) == "View")
+                              out += PaintedOverlaps(sheet, page, shot, where);
                           if (WindowText(page) == "Times")
                           {
                               const std::string faults = SampleFaults(sheet, page, shot);

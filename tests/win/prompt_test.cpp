@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "alarm/prompt_win.h"
 #include "resources/resource.h"
@@ -766,6 +769,65 @@ TEST(Prompt, ItsFontsFollowAScaleChange)
         ASSERT_TRUE(threads.Wait(thread));
         EXPECT_EQ(GetObjectType(buttons), 0u);
     }
+}
+
+struct ControlDpiCall
+{
+    int Id;
+    DWORD Mask, Values;
+};
+std::mutex ControlDpiLock;
+std::vector<ControlDpiCall> ControlDpiCalls;
+
+BOOL WINAPI RecordControlDpi(HWND control, DWORD mask, DWORD values)
+{
+    std::lock_guard<std::mutex> lock(ControlDpiLock);
+    ControlDpiCalls.push_back({GetDlgCtrlID(control), mask, values});
+    return TRUE;
+}
+
+// On Windows 10 1703 and later the dialog manager would hand every control the dialog's own
+// font at a new scale: each control that holds one of the prompt's fonts is told not to take
+// it, the message with two buttons and with three alike, before any scale change can come.
+TEST(Prompt, ItsOwnFontsAreNotReplacedAtAScaleChange)
+{
+    const auto previous = DialogControlDpiProc;
+    DialogControlDpiProc = RecordControlDpi;
+    for (const bool three : {false, true})
+    {
+        SCOPED_TRACE(three ? "three buttons" : "two buttons");
+        {
+            std::lock_guard<std::mutex> lock(ControlDpiLock);
+            ControlDpiCalls.clear();
+        }
+        TestThreads threads;
+        PromptOnThread prompt;
+        prompt.Request = Request("Time is up!", "OK", "Repeat Time", PromptQuestion);
+        if (three) prompt.Request.ThirdCaption = "Add";
+        const DWORD thread = threads.Start(prompt);
+        const HWND dialog = WaitForPrompt(thread);
+        ASSERT_NE(dialog, nullptr);
+        std::vector<ControlDpiCall> seen;
+        {
+            std::lock_guard<std::mutex> lock(ControlDpiLock);
+            seen = ControlDpiCalls;
+        }
+        PressKey(dialog, VK_RETURN);
+        ASSERT_TRUE(threads.Wait(thread));
+        std::vector<int> ids;
+        for (const ControlDpiCall& call : seen)
+        {
+            ids.push_back(call.Id);
+            EXPECT_EQ(call.Mask, static_cast<DWORD>(DCDC_DISABLE_FONT_UPDATE));
+            EXPECT_EQ(call.Values, static_cast<DWORD>(DCDC_DISABLE_FONT_UPDATE));
+        }
+        std::sort(ids.begin(), ids.end());
+        std::vector<int> expected = {IDOK, IDCANCEL, IDC_PROMPT_MESSAGE};
+        if (three) expected.push_back(IDC_PROMPT_THIRD);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected);
+    }
+    DialogControlDpiProc = previous;
 }
 
 // Keep-on-top off makes an ordinary window; the request is back in its reset state after the

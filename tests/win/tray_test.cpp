@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,13 +14,17 @@
 #include "app/appstate.h"
 #include "app/commands.h"
 #include "app/count.h"
+#include "app/keep.h"
+#include "data/data_win.h"
 #include "data/settings.h"
+#include "data/uistrings.h"
 #include "display/display_win.h"
 #include "display/theme.h"
 #include "display/timetext.h"
 #include "display/trayicon.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/menus_win.h"
+#include "text/text.h"
 
 namespace
 {
@@ -73,11 +78,13 @@ void Notify(WPARAM id, UINT mouseMessage)
     PumpMessagesFor(50);
 }
 
-std::string TraySettings(uint32_t minimiseToTray)
+// `explained`: the balloon that tells where the icon went was shown already.
+std::string TraySettings(uint32_t minimiseToTray, uint32_t explained = 1)
 {
     SettingsRecord record = DefaultRecord();
     record.MinimiseToTray = minimiseToTray;
     record.SecondsMode = 0; // the running text holds still for a minute: the tip can be compared
+    record.TrayExplained = explained;
     return SettingsImage(record);
 }
 
@@ -261,6 +268,107 @@ TEST(TrayIcon, AnIconTheShellRefusesLeavesTheWindowReachable)
     ShellNotifyIconProc = shell;
 }
 
+// The balloons among the calls: those that carry NIF_INFO.
+std::vector<TrayCall> Balloons()
+{
+    std::vector<TrayCall> found;
+    for (const TrayCall& call : TrayCalls)
+        if ((call.Record.uFlags & NIF_INFO) != 0) found.push_back(call);
+    return found;
+}
+
+// The word at `offset` of the settings record in the file `path`; 0xFFFFFFFF when it is short.
+uint32_t RecordWordInFile(const std::string& path, size_t offset)
+{
+    const std::string bytes = ReadBytes(path);
+    uint32_t word = 0xFFFFFFFF;
+    if (bytes.size() >= 8 + offset + 4) memcpy(&word, bytes.data() + 8 + offset, 4);
+    return word;
+}
+
+void RestoreFromTheTray()
+{
+    Notify(0, WM_LBUTTONDBLCLK);
+    PumpMessagesFor(100);
+}
+
+// New tray icons hide behind "^": the first time the window goes to the tray a balloon says
+// where it went and how to keep it in view, in English when the strings file holds no text of
+// its own. Never again for that settings file: not at the next minimise, not after a Reset, and
+// the file holds that it was told when the program closes.
+TEST(TrayIcon, TheFirstTimeInTheTrayABalloonSaysWhereItWent)
+{
+    const std::string folder = StartInTempFolder("Mivo.exe", TraySettings(1, 0));
+    ASSERT_FALSE(folder.empty());
+    ShellNotifyIconProc = RecordTrayCall;
+    MinimiseToTheTray();
+    ASSERT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+    std::vector<TrayCall> balloons = Balloons();
+    ASSERT_EQ(balloons.size(), 1u);
+    const TrayCall& balloon = balloons[0];
+    EXPECT_EQ(balloon.Action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(balloon.Record.cbSize, 488u);
+    EXPECT_EQ(balloon.Record.hWnd, MainWindow);
+    EXPECT_EQ(balloon.Record.uID, 0u);
+    EXPECT_EQ(balloon.Record.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_EQ(balloon.Record.dwInfoFlags, static_cast<DWORD>(NIIF_INFO));
+    EXPECT_STREQ(balloon.Record.szInfoTitle, "Mivo is in the notification area");
+    EXPECT_STREQ(balloon.Record.szInfo, "Hidden? Click ^ beside the clock to find it. Drag it "
+                                        "beside the clock to keep it in view.");
+    EXPECT_TRUE(balloon.Answer) << "the shell refused the balloon";
+    ASSERT_GE(TrayCalls.size(), 2u);
+    EXPECT_EQ(TrayCalls[0].Action, static_cast<DWORD>(NIM_ADD)) << "the icon is there first";
+    EXPECT_EQ(Settings.TrayExplained, 1u);
+
+    RestoreFromTheTray();
+    ASSERT_EQ(WindowState, static_cast<uint32_t>(WindowNormal));
+    MinimiseToTheTray();
+    ASSERT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+    EXPECT_EQ(Balloons().size(), 1u) << "the second time says nothing";
+
+    RestoreFromTheTray();
+    ResetSettings();
+    EXPECT_EQ(Settings.MinimiseToTray, 0u) << "the Reset took the defaults";
+    EXPECT_EQ(Settings.TrayExplained, 1u) << "but not this";
+    Settings.MinimiseToTray = 1;
+    MinimiseToTheTray();
+    ASSERT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+    EXPECT_EQ(Balloons().size(), 1u) << "a Reset does not tell again";
+
+    const std::string file = folder + "dMivo.dat";
+    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(RecordWordInFile(file, offsetof(SettingsRecord, TrayExplained)), 1u);
+}
+
+// A settings file that says the user was told: no balloon. A strings file with texts of its
+// own in the balloon's slots: those, not the English.
+TEST(TrayIcon, AFileThatWasToldGetsNoBalloonAndOwnTextsAreUsed)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    record.TrayExplained = 1;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe", SettingsImage(record)).empty());
+    ShellNotifyIconProc = RecordTrayCall;
+    MinimiseToTheTray();
+    ASSERT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+    EXPECT_TRUE(Balloons().empty());
+
+    RestoreFromTheTray();
+    Settings.TrayExplained = 0;
+    CopyText("Mivo ist im Infobereich", UiStrings + UiStringSlot * TrayBalloonTitleString,
+             UiStringSlot);
+    CopyText("Versteckt? Klicken Sie auf ^.", UiStrings + UiStringSlot * TrayBalloonFindString,
+             UiStringSlot);
+    CopyText("Ziehen Sie es neben die Uhr.", UiStrings + UiStringSlot * TrayBalloonKeepString,
+             UiStringSlot);
+    MinimiseToTheTray();
+    const std::vector<TrayCall> balloons = Balloons();
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_STREQ(balloons[0].Record.szInfoTitle, "Mivo ist im Infobereich");
+    EXPECT_STREQ(balloons[0].Record.szInfo,
+                 "Versteckt? Klicken Sie auf ^. Ziehen Sie es neben die Uhr.");
+}
+
 int NullsTaken;
 
 LRESULT CALLBACK WatchNulls(int code, WPARAM wParam, LPARAM lParam)
@@ -317,7 +425,57 @@ std::vector<uint32_t> IconPixels(HICON icon, int& size)
     return pixels;
 }
 
-// Whether `icon` shows `text` as the font draws it, in `colour` (0x00RRGGBB) at `alpha`.
+// `icon` drawn by DrawIconEx with `flags` at its own size over `background` (0x00RRGGBB), as
+// pixels 0x00RRGGBB row by row from the top.
+std::vector<uint32_t> DrawnIcon(HICON icon, int size, UINT flags, uint32_t background)
+{
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = size;
+    format.bmiHeader.biHeight = -size;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP canvas = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, canvas);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < size * size; ++i)
+        pixels[i] = background;
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, flags);
+    GdiFlush();
+    std::vector<uint32_t> drawn(pixels, pixels + size * size);
+    for (uint32_t& pixel : drawn)
+        pixel &= 0x00FFFFFF;
+    SelectObject(dc, previous);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    return drawn;
+}
+
+// One channel of `colour` at `alpha` over the same channel of `background`.
+uint32_t Blend(uint32_t colour, uint32_t background, uint32_t alpha, int shift)
+{
+    const uint32_t c = colour >> shift & 0xFF, b = background >> shift & 0xFF;
+    return (c * alpha + b * (255 - alpha) + 127) / 255;
+}
+
+// Whether two drawn pixels differ by more than the rounding of a blend (one step a channel).
+bool Differ(uint32_t drawn, uint32_t expected)
+{
+    for (const int shift : {0, 8, 16})
+    {
+        const int d = static_cast<int>(drawn >> shift & 0xFF);
+        const int e = static_cast<int>(expected >> shift & 0xFF);
+        if (d - e > 1 || e - d > 1) return true;
+    }
+    return false;
+}
+
+// Whether `icon` shows `text` as the font draws it, in `colour` (0x00RRGGBB) at `alpha`: as
+// Windows draws it (DrawIconEx) over white and over black, the ink blended over each and
+// everything else the background untouched; its mask drawn alone black under the ink and
+// white elsewhere; and its bits as an icon file holds them, the colour not premultiplied.
 std::string IconShows(HICON icon, const char* text, uint32_t colour, uint32_t alpha)
 {
     int size = 0;
@@ -325,17 +483,34 @@ std::string IconShows(HICON icon, const char* text, uint32_t colour, uint32_t al
     if (size <= 0 || size > static_cast<int>(TrayIconMost)) return "no icon";
     uint8_t ink[TrayIconMost * TrayIconMost];
     DrawTrayText(text, static_cast<uint32_t>(size), ink);
-    const uint32_t expected = alpha << 24 | (((colour >> 16 & 0xFF) * alpha / 255) << 16) |
-                              (((colour >> 8 & 0xFF) * alpha / 255) << 8) |
-                              ((colour & 0xFF) * alpha / 255);
-    for (int i = 0; i < size * size; ++i)
-        if (pixels[i] != (ink[i] != 0 ? expected : 0u))
+    char why[160];
+    const auto fault = [&](const char* what, int i, uint32_t seen, uint32_t expected) {
+        std::snprintf(why, sizeof why, "%s: pixel %d of %d: %08x, not %08x (\"%s\")", what, i, size,
+                      seen, expected, text);
+        return std::string(why);
+    };
+    for (const uint32_t background : {0xFFFFFFu, 0x000000u})
+    {
+        const std::vector<uint32_t> drawn = DrawnIcon(icon, size, DI_NORMAL, background);
+        uint32_t blended = 0;
+        for (const int shift : {0, 8, 16})
+            blended |= Blend(colour, background, alpha, shift) << shift;
+        for (int i = 0; i < size * size; ++i)
         {
-            char why[96];
-            std::snprintf(why, sizeof why, "pixel %d of %d: %08x, not %08x (\"%s\")", i, size,
-                          pixels[i], ink[i] != 0 ? expected : 0u, text);
-            return why;
+            const uint32_t expected = ink[i] != 0 ? blended : background;
+            if (ink[i] != 0 ? Differ(drawn[i], expected) : drawn[i] != expected)
+                return fault(background != 0 ? "drawn over white" : "drawn over black", i, drawn[i],
+                             expected);
         }
+    }
+    const std::vector<uint32_t> mask = DrawnIcon(icon, size, DI_MASK, 0x808080);
+    for (int i = 0; i < size * size; ++i)
+        if (mask[i] != (ink[i] != 0 ? 0u : 0xFFFFFFu))
+            return fault("its mask", i, mask[i], ink[i] != 0 ? 0u : 0xFFFFFFu);
+    const uint32_t stored = alpha << 24 | colour;
+    for (int i = 0; i < size * size; ++i)
+        if (pixels[i] != (ink[i] != 0 ? stored : 0u))
+            return fault("its bits", i, pixels[i], ink[i] != 0 ? stored : 0u);
     return "";
 }
 
@@ -488,6 +663,108 @@ TEST(TrayIcon, AThousandChangesLeaveNothingBehind)
         show(i);
     EXPECT_EQ(TrayIconsMade, made + 1000);
     EXPECT_EQ(LiveGdiObjects(), before) << "each icon's bitmaps gone with it";
+}
+
+} // namespace
+
+namespace
+{
+
+// The seconds "1" to "60" an icon shows in the warning colour, read as it is sent.
+std::string SecondsTextOf(HICON icon)
+{
+    for (int seconds = 1; seconds <= 60; ++seconds)
+    {
+        const std::string text = std::to_string(seconds);
+        if (IconShows(icon, text.c_str(), 0xFF8000, 255).empty()) return text;
+    }
+    return "(not a second)";
+}
+
+// A scale change while the count shows in the tray: the count's icon, made at the new scale, is
+// the one the shell is sent; never the program's own in its place, not even for a moment (a tray
+// that draws an icon over the last one would keep the stopwatch behind the digits).
+TEST(TrayIcon, AScaleChangeInTheTraySendsTheCountsIconOnly)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    record.CountDirection = 1;
+    record.TrayExplained = 1;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /m=5 b g", SettingsImage(record)).empty());
+    ShellNotifyIconProc = RecordTrayCall;
+    ASSERT_TRUE(PumpUntil([] {
+        CountLockGuard lock;
+        return Count.Running != 0;
+    }));
+    MinimiseToTheTray();
+    ASSERT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+    ASSERT_EQ(TrayTextNow(), "5");
+    TrayCalls.clear();
+    IconCalls.clear();
+    const uint32_t made = TrayIconsMade;
+    RECT now;
+    GetWindowRect(MainWindow, &now);
+    SendMessageA(MainWindow, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&now));
+    PumpMessages();
+    std::vector<TrayCall> sent = TrayCalls;
+    sent.insert(sent.end(), IconCalls.begin(), IconCalls.end());
+    size_t icons = 0;
+    for (const TrayCall& call : sent)
+        if ((call.Record.uFlags & NIF_ICON) != 0)
+        {
+            ++icons;
+            EXPECT_NE(call.Record.hIcon, SmallIcon) << "the program's icon in the count's place";
+            EXPECT_EQ(call.Record.hIcon, TrayIconShown());
+        }
+    EXPECT_EQ(icons, 1u);
+    EXPECT_EQ(TrayIconsMade, made + 1) << "made anew at the new scale";
+    EXPECT_EQ(IconShows(TrayIconShown(), "5", 0xFFFFFF, 255), "");
+}
+
+// A running count kept in the file comes back at start-up, and with AutoMinimise and Minimise
+// To Tray its start sends the window to the tray before start-up shows it. Either way, what
+// the user sees holds together: hidden behind an icon that follows the count, or shown with no
+// icon left behind.
+TEST(TrayIcon, AResumedCountThatMinimisesLeavesNoFrozenIcon)
+{
+    SettingsRecord record = DefaultRecord();
+    record.MinimiseToTray = 1;
+    record.AutoMinimise = 1;
+    record.TrayExplained = 1;
+    record.ShowTimeUpWindow = 0;
+    record.FlashDisplay = 0;
+    KeptCount kept = {};
+    kept.Flags = KeptRunning | KeptDown;
+    kept.Target = 50000;
+    kept.KeptAt = WallClock() - 2000;
+    kept.Count = WallClock() - 5000; // started five seconds ago: 45 left, in seconds
+    WriteKeptCount(record, kept);
+    ShellNotifyIconProc = RecordTrayCall;
+    ReadIconText = SecondsTextOf;
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe", SettingsImage(record)).empty());
+    ASSERT_TRUE(PumpUntil([] {
+        CountLockGuard lock;
+        return Count.Running != 0;
+    }));
+    const size_t before = IconCalls.size();
+    PumpMessagesFor(2500);
+    const bool shown = IsWindowVisible(MainWindow) != FALSE;
+    const bool icon = IconInTray();
+    ReadIconText = nullptr;
+    EXPECT_NE(shown, icon) << "shown " << shown << ", an icon " << icon;
+    if (icon)
+    {
+        EXPECT_EQ(WindowState, static_cast<uint32_t>(WindowInTray));
+        std::vector<std::string> texts;
+        for (size_t i = before; i < IconCalls.size(); ++i)
+            texts.push_back(IconCalls[i].Text);
+        EXPECT_GE(texts.size(), 2u) << "the icon follows the count";
+    }
+    else
+    {
+        EXPECT_NE(WindowState, static_cast<uint32_t>(WindowInTray));
+        EXPECT_EQ(TrayIconShown(), SmallIcon) << "no count's icon kept for a tray it left";
+    }
 }
 
 } // namespace
