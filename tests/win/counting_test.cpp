@@ -141,7 +141,7 @@ TEST(RealCount, ThreeSecondCountdownEndsOnTimeAndOkAcknowledges)
     }
     EXPECT_EQ(Snapshot().text, "0");
 
-    const HWND window = FindTimeUpWindow(5000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(DialogText(window, 1601), "Mivo Finished");
     EXPECT_EQ(DialogText(window, 1), "OK");
@@ -162,7 +162,7 @@ TEST(RealCount, RepeatTimeStartsTheSameTimeAgain)
     record.OnTopAlarm = 0;
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=3 b g", SettingsImage(record)).empty());
     ASSERT_NE(WaitForTimeUp(6000), 0u);
-    const HWND window = FindTimeUpWindow(5000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0); // an ordinary window
     Answer(window, 2);
@@ -179,7 +179,7 @@ TEST(RealCount, AutomaticRepeatKeepsRunningWhenItsWindowClosesItself)
     SettingsRecord record = Quiet();
     record.ThenAction = 2; // Repeat
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=4 b g", SettingsImage(record)).empty());
-    const HWND window = FindTimeUpWindow(8000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(DialogText(window, 2), "Stop Repeat");
     EXPECT_EQ(Snapshot().running, 1u);
@@ -191,7 +191,7 @@ TEST(RealCount, AutomaticRepeatKeepsRunningWhenItsWindowClosesItself)
     EXPECT_EQ(Snapshot().running, 1u);
 
     // "Stop Repeat" on the next one stops the count.
-    const HWND next = FindTimeUpWindow(6000);
+    const HWND next = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(next, nullptr);
     Answer(next, 2);
     EXPECT_EQ(Snapshot().running, 0u);
@@ -214,7 +214,7 @@ TEST(RealCount, TheTimeUpWindowsAddCountsTheStepAndEndsWithTheSameAction)
     std::vector<UINT>& beeps = Beeps;
     MessageBeepProc = RecordBeep;
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=3 b g", SettingsImage(record)).empty());
-    const HWND window = FindTimeUpWindow(8000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(DialogText(window, 1), "OK");
     EXPECT_EQ(DialogText(window, 2), "Repeat Time");
@@ -238,7 +238,7 @@ TEST(RealCount, TheTimeUpWindowsAddCountsTheStepAndEndsWithTheSameAction)
     Command(CmdReverse);
     ASSERT_NE(WaitForTimeUp(10000), 0u);
     EXPECT_TRUE(PumpUntil([&] { return beeps.size() == 2; })) << "the same action at its end";
-    const HWND next = FindTimeUpWindow(8000);
+    const HWND next = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(next, nullptr);
     Answer(next, 1);
     EXPECT_EQ(Snapshot().target, 3000u) << "OK shows the set time again";
@@ -253,7 +253,7 @@ TEST(RealCount, AnAddThatCanAddNothingLeavesTheTimeUpWindowOpen)
     SettingsRecord record = Quiet();
     record.CountUntil = 1;
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=3 b g", SettingsImage(record)).empty());
-    const HWND window = FindTimeUpWindow(8000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     const HWND add = GetDlgItem(window, 3);
     EXPECT_TRUE(IsWindowEnabled(add));
@@ -279,7 +279,7 @@ TEST(RealCount, AtTheLongestCountTheTimeUpWindowsAddIsDisabled)
         Count.StartTick -= LongestCount - 1500;
     }
     WakeCountingThread();
-    const HWND window = FindTimeUpWindow(10000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(DialogText(window, 3), "Add 1:00");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, 3)));
@@ -422,13 +422,13 @@ TEST(RealCount, ALaterRepeatClosesTheWindowOfTheOneBefore)
     record.ThenAction = 2; // Repeat
     record.SetTime = 2500;
     ASSERT_FALSE(StartInTempFolder("Mivo.exe b g", SettingsImage(record)).empty());
-    const HWND first = FindTimeUpWindow(6000);
+    const HWND first = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(first, nullptr);
     HWND second = nullptr;
     std::atomic<bool> done{false};
     std::thread finder([&] {
         second = WaitForWindow(
-            "Mivo 1.9", [first](HWND w) { return w != first; }, 6000);
+            "Mivo 1.9", [first](HWND w) { return w != first; }, WindowPatience);
         done = true;
     });
     while (!done)
@@ -443,7 +443,7 @@ TEST(RealCount, ALaterRepeatClosesTheWindowOfTheOneBefore)
     for (int tries = 0; tries < 5 && open != nullptr && Snapshot().running != 0; ++tries)
     {
         Answer(open, 2);
-        open = Snapshot().running != 0 ? FindTimeUpWindow(6000) : nullptr;
+        open = Snapshot().running != 0 ? FindTimeUpWindow(WindowPatience) : nullptr;
     }
     EXPECT_EQ(Snapshot().running, 0u);
     RepeatWindowSeconds = 3;
@@ -468,7 +468,7 @@ void ExpectTheWindowClosesWhenAcknowledgedBy(UINT message, WPARAM wParam)
     record.AlarmAction = 2;
     CopyText((folder + "long.mp3").c_str(), record.AlarmPath);
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=3 b g", SettingsImage(record)).empty());
-    const HWND window = FindTimeUpWindow(8000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([] { return SoundPlayerWindow.load() != nullptr; }, 10000));
     const LONG answered = TimeUpAnswersCarried;
@@ -502,7 +502,7 @@ void ExpectTheNextCountRunsOnAndTheWindowCloses(uint32_t thenAction, uint32_t wa
     record.ThenAction = thenAction;
     record.WaitMode = waitMode;
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=3 b g", SettingsImage(record)).empty());
-    const HWND window = FindTimeUpWindow(8000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     const LONG answered = TimeUpAnswersCarried;
     Command(CmdStartStop); // Esc
@@ -543,7 +543,7 @@ TEST(RealCount, ARepeatsWindowClosesWhenTheCountIsStoppedElsewhere)
     SettingsRecord record = Quiet();
     record.ThenAction = 2; // Repeat
     ASSERT_FALSE(StartInTempFolder("Mivo.exe /s=4 b g", SettingsImage(record)).empty());
-    const HWND window = FindTimeUpWindow(8000);
+    const HWND window = FindTimeUpWindow(WindowPatience);
     ASSERT_NE(window, nullptr);
     const LONG answered = TimeUpAnswersCarried;
     Command(CmdStartStop);
