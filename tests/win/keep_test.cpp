@@ -352,6 +352,14 @@ TEST(KeptCount, ASecondCopyLeavesTheKeepersCountAlone)
     EXPECT_EQ(std::memcmp(Settings.KeptBytes, theirs.KeptBytes, sizeof theirs.KeptBytes), 0);
 }
 
+int Writes;
+BOOL WINAPI CountWrites(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD written,
+                        LPOVERLAPPED overlapped)
+{
+    ++Writes;
+    return WriteFile(file, bytes, size, written, overlapped);
+}
+
 // A copy that is not the keeper and cannot read the keeper's bytes as it saves (the file held
 // without read sharing, though it may be replaced) saves nothing: never the bytes it loaded at
 // start-up over the keeper's newer count.
@@ -368,6 +376,8 @@ TEST(KeptCount, ASecondCopyThatCannotReadTheKeptBytesSavesNothing)
                                     nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     std::string said;
+    WriteFileProc = CountWrites;
+    Writes = 0;
     AsUser(
         [&] {
             const HWND box = WaitForWindow(ProgramCaption, 20000);
@@ -376,7 +386,10 @@ TEST(KeptCount, ASecondCopyThatCannotReadTheKeptBytesSavesNothing)
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         },
         [] { EXPECT_FALSE(SaveWithKeptCount()); });
+    WriteFileProc = WriteFile;
     CloseHandle(held);
+    // Nothing even tried: the file's own refusal of a replace must not be what saves the count.
+    EXPECT_EQ(Writes, 0);
     EXPECT_EQ(ReadBytes(folder + "dMivo.dat"), theirs);
     EXPECT_NE(said.find("could not save"), std::string::npos) << said;
 }
