@@ -163,12 +163,13 @@ extern bool (*KeyTypesCharacterProc)(uint32_t word);
 // decides whether this copy keeps counts (it owns the keeper's mutex of its data folder; a copy
 // started while another owns it keeps none and resumes none) and plans the kept count's return,
 // which ResumeKeptCount carries out once the window exists. KeepCountSoon keeps the count now or,
-// within a second of the last keeping, when that second is over; KeepCountNow at once (exit, the
-// end of the session, a new wall clock). ForgetKeptCount clears it and ends the keeping, before a
-// shutdown or restart; ResumeKeeping starts it again and keeps the count at once, when that
-// shutdown failed or was cancelled (KeepingHasEnded tells whether one is under way). The restart
-// after an update is asked for while a count runs (ApplyRestartRequest).
-// SaveWithKeptCount is how the program saves its settings: the kept bytes as they must be.
+// within a second of the last keeping, when that second is over: a keeping writes the kept bytes
+// alone, every other byte as the file holds it. KeepCountNow saves the settings whole with the
+// count, at once (exit, the end of the session). ForgetKeptCount clears it and ends the keeping,
+// before a shutdown or restart; ResumeKeeping starts it again and keeps the count at once, when
+// that shutdown failed or was cancelled (KeepingHasEnded tells whether one is under way). The
+// restart after an update is asked for while a count runs (ApplyRestartRequest).
+// SaveWithKeptCount is how the program saves its settings whole: the kept bytes as they must be.
 void TakeKeeperRole();
 void ResumeKeptCount();
 // The wall clock (UTC) in ms since 1601, as the kept count holds its moments.

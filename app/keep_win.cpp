@@ -45,16 +45,22 @@ bool Keeps()
 
 // The kept bytes a save writes: the count as it is now (a time-up waiting for its answer is
 // kept as answered), none when counts are forgotten, or for a copy that is not the keeper, the
-// bytes the file holds now.
-void TakeKeptBytes()
+// bytes the file holds now. False when the save must not go on: a copy that is not the keeper
+// and cannot read the keeper's bytes never writes the ones it loaded at start-up over them.
+bool TakeKeptBytes()
 {
     if (!Keeper)
     {
         uint8_t bytes[sizeof Settings.KeptBytes];
-        if (ReadSavedKeptBytes(bytes))
+        const uint32_t steps = ReadSavedKeptBytes(bytes);
+        if ((steps & FileSkipSave) != 0) return false;
+        CountLockGuard lock;
+        if (steps == FileUseIt)
             for (uint32_t i = 0; i < sizeof bytes; ++i)
                 Settings.KeptBytes[i] = bytes[i];
-        return;
+        else
+            ClearKeptCount(Settings);
+        return true;
     }
     CountLockGuard lock;
     if (!Keeps())
@@ -71,6 +77,22 @@ void TakeKeptBytes()
         }
         WriteKeptCount(Settings, KeepCount(tick, now));
     }
+    return true;
+}
+
+// A keeping: the count alone reaches the file. The placement and the other settings wait for
+// the whole saves (closing, the session's end, the options window), as they would without a
+// count to keep.
+bool KeepInFile()
+{
+    TakeKeptBytes();
+    uint8_t kept[sizeof Settings.KeptBytes];
+    {
+        CountLockGuard lock;
+        for (uint32_t i = 0; i < sizeof kept; ++i)
+            kept[i] = Settings.KeptBytes[i];
+    }
+    return SaveKeptBytes(kept);
 }
 
 // Binds the restart calls once, where Windows has them.
@@ -89,9 +111,34 @@ void BindRestartCalls()
             reinterpret_cast<void (*)()>(GetProcAddress(kernel, "UnregisterApplicationRestart")));
 }
 
+VOID CALLBACK KeepWhenTheSecondIsOver(HWND, UINT, UINT_PTR, DWORD);
+
+// A keeping, tried again every second while the file refuses it, at most ten times; told of
+// when it gives up.
+void KeepAndTryAgain()
+{
+    KillTimer(MainWindow, KeepTimer);
+    KeptTick = GetTickCount();
+    KeptOnce = true;
+    // A file another program holds as it reads it (an indexer, a backup, a virus scanner)
+    // refuses the replace: the count is kept again a second later rather than lost until it
+    // next changes, which for a running count may be never. A folder that refuses every time
+    // (read-only, full) is left alone after ten tries, until the count changes again.
+    if (KeepInFile())
+        KeepTries = 0;
+    else if (Keeps() && KeepTries < 10)
+    {
+        ++KeepTries;
+        SetTimer(MainWindow, KeepTimer, 1000, KeepWhenTheSecondIsOver);
+    }
+    else
+        TellFileTrouble();
+    ApplyRestartRequest();
+}
+
 VOID CALLBACK KeepWhenTheSecondIsOver(HWND, UINT, UINT_PTR, DWORD)
 {
-    KeepCountNow();
+    KeepAndTryAgain();
 }
 
 // The settings file's kept bytes cleared, every other byte as the file holds it: a kept count
@@ -203,7 +250,11 @@ void ResumeKeptCount()
 
 bool SaveWithKeptCount()
 {
-    TakeKeptBytes();
+    if (!TakeKeptBytes())
+    {
+        TellFileTrouble();
+        return false;
+    }
     return SaveSettings();
 }
 
@@ -212,17 +263,8 @@ void KeepCountNow()
     KillTimer(MainWindow, KeepTimer);
     KeptTick = GetTickCount();
     KeptOnce = true;
-    // A file another program holds as it reads it (an indexer, a backup, a virus scanner)
-    // refuses the replace: the count is kept again a second later rather than lost until it
-    // next changes, which for a running count may be never. A folder that refuses every time
-    // (read-only, full) is left alone after ten tries, until the count changes again.
-    if (SaveWithKeptCount())
-        KeepTries = 0;
-    else if (Keeps() && KeepTries < 10)
-    {
-        ++KeepTries;
-        SetTimer(MainWindow, KeepTimer, 1000, KeepWhenTheSecondIsOver);
-    }
+    KeepTries = 0;
+    SaveWithKeptCount();
     ApplyRestartRequest();
 }
 
@@ -233,7 +275,7 @@ void KeepCountSoon()
     if (!Keeps()) return;
     const DWORD since = GetTickCount() - KeptTick;
     if (!KeptOnce || since >= 1000)
-        KeepCountNow();
+        KeepAndTryAgain();
     else
         SetTimer(MainWindow, KeepTimer, 1000 - since, KeepWhenTheSecondIsOver);
 }

@@ -155,6 +155,8 @@ bool PrepareStart(const char* commandLine)
     PrepareFolders(1);
     LoadUiStrings();
     LoadSettings();
+    // Both files read, one box tells of any that stayed busy.
+    TellFileTrouble();
     InitCommonControls();
     char systemName[600];
     Settings.LayeredAvailable = LayeredAvailableFor(IdentifyWindows(systemName));

@@ -376,7 +376,7 @@ LRESULT MainWindowOnShowStretch(HWND window, uint32_t effects)
 LRESULT MainWindowOnTimeChange()
 {
     RearmWakeTimer();
-    KeepCountNow();
+    KeepCountSoon();
     return 0;
 }
 

@@ -32,14 +32,24 @@ void LoadUiStrings();
 // Writes the built-in default over "Strings.txt" in the data folder and loads it.
 void WriteDefaultUiStrings();
 
+// A settings file that stays busy at start-up leaves the defaults in force, and it is never
+// saved over in that run (SettingsFileHeld); a strings file likewise (StringsFileHeld).
 void LoadSettings();
+extern bool SettingsFileHeld;
+extern bool StringsFileHeld;
 // Writes "dMivo.dat" whole: a failed save leaves the previous file as it was. SettingsSaves
-// counts the saves made.
+// counts the saves made, the keepings among them.
 bool SaveSettings();
 extern uint32_t SettingsSaves;
-// The kept-count bytes (app/keep.h) of the settings file as it is now; false when there is no
-// file of the current version to read them from.
-bool ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes]);
+// The kept-count bytes (app/keep.h) of the settings file as it is now, for a copy that is not
+// the keeper: FileUseIt with the bytes, FileNoneKept when there is no file of the current
+// version to read them from, FileSkipSave when the file stays busy (the save must not go on).
+uint32_t ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes]);
+// A keeping: `kept` written as the kept bytes of the settings file, and every other byte as the
+// file holds it (where there is no file of the current version, as last loaded or written), so
+// that the placement and the other settings reach the file only at the whole saves. False when
+// nothing was written: the file busy, a failed replace, or a file held since start-up.
+bool SaveKeptBytes(const uint8_t (&kept)[sizeof Settings.KeptBytes]);
 void ApplyDefaultSettings();
 // The options window's Reset: the defaults while the program runs, beside the counting thread.
 // SettingsResets counts them: a page that keeps edits of its own until OK tells by it that a
@@ -54,8 +64,23 @@ uint32_t IdentifyWindows(char* name);
 extern uint32_t WindowsBuild;
 
 // Replaces the file at `path` with `size` bytes in one step: the bytes are written and flushed
-// beside it first, so a failure leaves the old file whole. False on failure.
+// beside it first, so a failure leaves the old file whole. A replace the old file's reader
+// refuses is tried again for about a second. False on failure.
 bool ReplaceFileWhole(const char* path, const void* bytes, uint32_t size);
+
+// Opens `path` for reading beside any other reader or writer; a busy file is tried again for
+// about a second where `use` waits for one (data/settings.h). Returns the steps that follow:
+// FileUseIt with the open handle in `file`, otherwise what to do without it. BusyTries counts
+// the looks taken again, by use: tests hold a file until they see Mivo wait for it.
+uint32_t OpenForReading(const char* path, FileUse use, HANDLE& file);
+extern volatile LONG BusyTries[static_cast<uint32_t>(FileUse::Count)];
+
+// Trouble with the files (Trouble*, data/settings.h) is noted as it is found and told by
+// TellFileTrouble in one message box, once a file a run: after start-up has read both files,
+// after a save and after the options' Reset. A later save that goes through mends a failed one.
+void NoteFileTrouble(uint32_t trouble);
+void ClearFileTrouble(uint32_t trouble);
+void TellFileTrouble();
 
 // Before any library is loaded late: every later search for a library by name looks in the system
 // folder alone where Windows can (SetDefaultDllDirectories), and never in the current folder.

@@ -105,3 +105,97 @@ void BuildSettingsImage(const SettingsRecord& record, uint8_t (&image)[SettingsF
     std::memcpy(image + 5, SettingsVersion, 3);
     std::memcpy(image + SettingsMagicSize, &record, sizeof record);
 }
+
+FileFound FoundOfError(uint32_t error)
+{
+    return error == ErrorFileNotFound || error == ErrorPathNotFound ? FileFound::Absent
+                                                                    : FileFound::Busy;
+}
+
+namespace
+{
+
+struct FileRule
+{
+    FileUse use;
+    FileFound found;
+    bool waits; // a busy file is tried again while patience is left
+    uint32_t steps;
+};
+
+// Only a missing file writes defaults over anything: a busy one is never taken for missing.
+constexpr FileRule FileRules[] = {
+    {FileUse::StartSettings, FileFound::Read, false, FileUseIt},
+    {FileUse::StartSettings, FileFound::Absent, false,
+     FileWelcome | FileDefaults | FileWriteStrings},
+    {FileUse::StartSettings, FileFound::Busy, true, FileDefaults | FileHold | FileTell},
+    {FileUse::StartDataStrings, FileFound::Read, false, FileUseIt},
+    {FileUse::StartDataStrings, FileFound::Absent, false, FileProgramFolder},
+    // Never the program folder's copy: that is not the user's file.
+    {FileUse::StartDataStrings, FileFound::Busy, true, FileBuiltInStrings | FileHold | FileTell},
+    {FileUse::StartProgramStrings, FileFound::Read, false, FileUseIt},
+    {FileUse::StartProgramStrings, FileFound::Absent, false, FileWriteStrings},
+    // The data folder has no file to hold: a Reset may write one there later.
+    {FileUse::StartProgramStrings, FileFound::Busy, true, FileBuiltInStrings | FileTell},
+    {FileUse::SavedKeptBytes, FileFound::Read, false, FileUseIt},
+    // No file, so no keeper's count to carry over: the bytes loaded at start-up may be stale.
+    {FileUse::SavedKeptBytes, FileFound::Absent, false, FileNoneKept},
+    // Never the bytes loaded at start-up over the keeper's newer count.
+    {FileUse::SavedKeptBytes, FileFound::Busy, true, FileSkipSave | FileTell},
+    {FileUse::Keeping, FileFound::Read, false, FileUseIt},
+    {FileUse::Keeping, FileFound::Absent, false, FileFromLastWritten},
+    // Not waited for on the window's thread: the keeping is tried again a second later.
+    {FileUse::Keeping, FileFound::Busy, false, FileSkipSave},
+    {FileUse::Replace, FileFound::Read, false, FileUseIt},
+    {FileUse::Replace, FileFound::Absent, false, FileSkipSave | FileTell},
+    {FileUse::Replace, FileFound::Busy, true, FileSkipSave | FileTell},
+};
+
+} // namespace
+
+uint32_t FileStepsFor(FileUse use, FileFound found, bool patient)
+{
+    for (const FileRule& rule : FileRules)
+        if (rule.use == use && rule.found == found)
+            return rule.waits && patient ? FileTryAgain : rule.steps;
+    return FileSkipSave;
+}
+
+uint32_t TroubleToTell(uint32_t pending, uint32_t told)
+{
+    uint32_t tell = 0;
+    if ((told & TroubleSettings) == 0) tell |= pending & TroubleSettings;
+    if ((told & TroubleStrings) == 0) tell |= pending & TroubleStrings;
+    return tell;
+}
+
+void FileTroubleMessage(uint32_t trouble, char* text, uint32_t size)
+{
+    static const struct
+    {
+        uint32_t trouble;
+        const char* text;
+    } lines[] = {
+        {TroubleSettingsBusy, "Mivo could not read its settings file, dMivo.dat: another program "
+                              "is using it, or it cannot be opened. Mivo runs on its default "
+                              "settings and saves nothing over that file until it is started "
+                              "again."},
+        {TroubleSettingsNotSaved, "Mivo could not save its settings file, dMivo.dat: another "
+                                  "program is using it, or it cannot be written. The file keeps "
+                                  "what it held before."},
+        {TroubleStringsBusy, "Mivo could not read its texts file, Strings.txt: another program "
+                             "is using it, or it cannot be opened. Mivo shows its built-in texts "
+                             "and writes nothing over that file until it is started again."},
+        {TroubleStringsNotSaved, "Mivo could not write its default texts to Strings.txt: another "
+                                 "program is using it, or it cannot be written. The file keeps "
+                                 "what it held before."},
+    };
+    if (size == 0) return;
+    text[0] = 0;
+    for (const auto& line : lines)
+    {
+        if ((trouble & line.trouble) == 0) continue;
+        if (text[0] != 0) AppendText(text, "\r\n\r\n", size);
+        AppendText(text, line.text, size);
+    }
+}

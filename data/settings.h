@@ -202,3 +202,76 @@ void ApplySettingsBody(SettingsRecord& record, const uint8_t* body, uint32_t cou
 
 // The whole file image of `record`.
 void BuildSettingsImage(const SettingsRecord& record, uint8_t (&image)[SettingsFileSize]);
+
+// Reading the settings and strings files beside other programs. An indexer, a cloud-sync
+// client, an editor or a second copy starting at sign-in may hold a file for a moment: only a
+// file or folder that is not there is absent; anything else is busy, and is tried again for
+// about a second before Mivo does without it.
+enum class FileFound : uint32_t
+{
+    Read,   // opened (or, for a replace, done)
+    Absent, // not there
+    Busy,   // there, but refused for now (held, locked, access refused, a drive not ready)
+};
+constexpr uint32_t ErrorFileNotFound = 2; // ERROR_FILE_NOT_FOUND
+constexpr uint32_t ErrorPathNotFound = 3; // ERROR_PATH_NOT_FOUND
+FileFound FoundOfError(uint32_t error);
+
+// How long a busy file is tried again, in ms of the tick.
+constexpr uint32_t BusyPatience = 1000;
+
+// Why a file is read or written.
+enum class FileUse : uint32_t
+{
+    StartSettings,       // "dMivo.dat" at start-up
+    StartDataStrings,    // "Strings.txt" in the data folder at start-up
+    StartProgramStrings, // "Strings.txt" beside the program, when the data folder has none
+    SavedKeptBytes,      // a copy that is not the keeper takes the keeper's bytes as it saves
+    Keeping,             // the keeper writes its kept bytes into the file as it holds them
+    Replace,             // a file written beside its old self takes the old one's place
+    Count
+};
+
+// What follows a look at a file: FileTryAgain alone while the file is busy and patience is
+// left, otherwise the steps after it.
+enum : uint32_t
+{
+    FileUseIt = 1u << 0,           // read it (a replace: done)
+    FileTryAgain = 1u << 1,        // busy: try again in a moment
+    FileWelcome = 1u << 2,         // no settings: greet
+    FileDefaults = 1u << 3,        // take the default settings
+    FileWriteStrings = 1u << 4,    // write the default strings file (and read it)
+    FileProgramFolder = 1u << 5,   // look beside the program
+    FileBuiltInStrings = 1u << 6,  // the built-in strings, parsed in memory
+    FileHold = 1u << 7,            // save nothing over this file for the rest of the run
+    FileTell = 1u << 8,            // say so, once
+    FileSkipSave = 1u << 9,        // write nothing this time; the file keeps its bytes
+    FileNoneKept = 1u << 10,       // no keeper's count to carry: save with none kept
+    FileFromLastWritten = 1u << 11 // no file to take the other bytes from: the record as last
+                                   // loaded or written
+};
+
+// The steps after a look for `use` that found `found`; `patient` while less than BusyPatience
+// has passed since the first look.
+uint32_t FileStepsFor(FileUse use, FileFound found, bool patient);
+
+// Trouble with the files, told to the user once a file, in one message box.
+enum : uint32_t
+{
+    TroubleSettingsBusy = 1u << 0,     // dMivo.dat could not be read: defaults, nothing saved
+    TroubleStringsBusy = 1u << 1,      // Strings.txt could not be read: the built-in texts
+    TroubleSettingsNotSaved = 1u << 2, // a save of dMivo.dat failed: the old file stays
+    TroubleStringsNotSaved = 1u << 3,  // the default strings could not be written
+};
+constexpr uint32_t TroubleSettings = TroubleSettingsBusy | TroubleSettingsNotSaved;
+constexpr uint32_t TroubleStrings = TroubleStringsBusy | TroubleStringsNotSaved;
+
+// What of `pending` is still to be told, after what was `told` so far: each file once a run.
+uint32_t TroubleToTell(uint32_t pending, uint32_t told);
+
+// The message telling `trouble`, in built-in English (a strings file may be what failed).
+void FileTroubleMessage(uint32_t trouble, char* text, uint32_t size);
+template <uint32_t N> inline void FileTroubleMessage(uint32_t trouble, char (&text)[N])
+{
+    FileTroubleMessage(trouble, text, N);
+}

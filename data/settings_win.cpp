@@ -19,6 +19,10 @@ void SettingsPath(char (&path)[600])
 }
 
 // Reads until `size` bytes are in or the file ends; returns the count.
+// The record as the settings file was last read or written whole: what a keeping writes
+// around its kept bytes when the file has no record of its own to give.
+SettingsRecord LastWritten;
+
 uint32_t ReadUpTo(HANDLE file, uint8_t* into, uint32_t size)
 {
     uint32_t total = 0;
@@ -57,6 +61,7 @@ void ResetSettings()
     // The strings file is rewritten and read without the lock: that, and the error box when
     // it fails, must not hold up the count.
     WriteDefaultUiStrings();
+    TellFileTrouble();
 }
 
 void ResetTextResources()
@@ -66,16 +71,25 @@ void ResetTextResources()
     WriteDefaultUiStrings();
 }
 
+bool SettingsFileHeld;
+
 void LoadSettings()
 {
     char path[600];
     SettingsPath(path);
-    const HANDLE file =
-        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    HANDLE file;
+    const uint32_t steps = OpenForReading(path, FileUse::StartSettings, file);
+    if (steps != FileUseIt)
     {
-        ShowWelcome();
-        ApplyDefaultSettings();
+        if ((steps & FileWelcome) != 0) ShowWelcome();
+        // Only a missing file writes the default strings: a busy one is not a first run.
+        if ((steps & FileWriteStrings) != 0)
+            ApplyDefaultSettings();
+        else
+            ApplyDefaultValues();
+        if ((steps & FileHold) != 0) SettingsFileHeld = true;
+        if ((steps & FileTell) != 0) NoteFileTrouble(TroubleSettingsBusy);
+        LastWritten = Settings;
         return;
     }
 
@@ -96,25 +110,72 @@ void LoadSettings()
     case SettingsLoadStep::ResetTexts: ResetTextResources(); break;
     case SettingsLoadStep::Keep: break;
     }
+    LastWritten = Settings;
 }
 
 uint32_t SettingsSaves;
 
-bool ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes])
+namespace
+{
+
+// The settings file's whole image, read with `use`'s patience: FileUseIt with the image,
+// otherwise the steps without it. A file that is there but not a whole one of the current
+// version has no record to give, as if it were not there.
+uint32_t ReadSettingsImage(FileUse use, uint8_t (&image)[SettingsFileSize])
 {
     char path[600];
     SettingsPath(path);
-    const HANDLE file =
-        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    uint8_t image[SettingsFileSize];
+    HANDLE file;
+    const uint32_t steps = OpenForReading(path, use, file);
+    if (steps != FileUseIt) return steps;
     const uint32_t got = ReadUpTo(file, image, sizeof image);
     CloseHandle(file);
     if (got != sizeof image || CheckSettingsMagic(image, got) != SettingsCurrentVersion)
+        return FileStepsFor(use, FileFound::Absent, false);
+    return FileUseIt;
+}
+
+// Writes `image` over the settings file; notes a failure to tell, and mends one told of.
+bool WriteSettingsImage(const uint8_t (&image)[SettingsFileSize])
+{
+    char path[600];
+    SettingsPath(path);
+    if (!ReplaceFileWhole(path, image, sizeof image))
+    {
+        NoteFileTrouble(TroubleSettingsNotSaved);
         return false;
+    }
+    ClearFileTrouble(TroubleSettingsNotSaved);
+    std::memcpy(&LastWritten, image + SettingsMagicSize, sizeof LastWritten);
+    return true;
+}
+
+} // namespace
+
+uint32_t ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes])
+{
+    uint8_t image[SettingsFileSize];
+    const uint32_t steps = ReadSettingsImage(FileUse::SavedKeptBytes, image);
+    if (steps != FileUseIt)
+    {
+        if ((steps & FileTell) != 0) NoteFileTrouble(TroubleSettingsNotSaved);
+        return steps;
+    }
     std::memcpy(bytes, image + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes),
                 sizeof bytes);
-    return true;
+    return FileUseIt;
+}
+
+bool SaveKeptBytes(const uint8_t (&kept)[sizeof Settings.KeptBytes])
+{
+    ++SettingsSaves;
+    if (SettingsFileHeld) return false;
+    uint8_t image[SettingsFileSize];
+    const uint32_t steps = ReadSettingsImage(FileUse::Keeping, image);
+    if ((steps & FileSkipSave) != 0) return false;
+    if ((steps & FileFromLastWritten) != 0) BuildSettingsImage(LastWritten, image);
+    std::memcpy(image + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes), kept, sizeof kept);
+    return WriteSettingsImage(image);
 }
 
 bool SaveSettings()
@@ -127,9 +188,11 @@ bool SaveSettings()
         if (GetWindowPlacement(MainWindow, &placement))
             std::memcpy(&Settings.WindowPlacement, &placement, sizeof placement);
     }
+    // Held at start-up: the user's file stays as it is, whatever this run does.
+    if (SettingsFileHeld) return false;
     uint8_t image[SettingsFileSize];
     BuildSettingsImage(Settings, image);
-    char path[600];
-    SettingsPath(path);
-    return ReplaceFileWhole(path, image, sizeof image);
+    const bool saved = WriteSettingsImage(image);
+    TellFileTrouble();
+    return saved;
 }

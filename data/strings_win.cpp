@@ -6,16 +6,15 @@
 #include "resources/resource.h"
 #include "text/text.h"
 
+bool StringsFileHeld;
+
 namespace
 {
 
-HANDLE OpenStringsFile(const char* folder)
+void StringsPath(const char* folder, char (&path)[600])
 {
-    char path[600];
     CopyText(folder, path);
     AppendText(path, "Strings.txt");
-    return CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
 }
 
 [[noreturn]] void StringsFileError()
@@ -24,16 +23,52 @@ HANDLE OpenStringsFile(const char* folder)
     ExitProcess(0);
 }
 
+// The built-in default strings file, or null.
+const void* BuiltInStrings(DWORD& size)
+{
+    const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_DEFAULT_STRINGS),
+                                      MAKEINTRESOURCEA(RT_DEFAULT_STRINGS));
+    const HGLOBAL loaded = found != nullptr ? LoadResource(nullptr, found) : nullptr;
+    size = found != nullptr ? SizeofResource(nullptr, found) : 0;
+    return loaded != nullptr ? LockResource(loaded) : nullptr;
+}
+
+// The built-in text, read as a file would be, without writing it anywhere.
+void ParseBuiltInStrings()
+{
+    DWORD size = 0;
+    const void* bytes = BuiltInStrings(size);
+    if (bytes == nullptr) StringsFileError();
+    UiStringsParser parser;
+    BeginUiStrings(parser, UiStrings);
+    FeedUiStrings(parser, static_cast<const uint8_t*>(bytes), size);
+    if (FinishUiStrings(parser) < UiStringsNeeded) StringsFileError();
+}
+
 // `mayWriteDefault` is cleared for the load that follows writing the default, so that a
 // folder where the default cannot be written or read back ends in the error, not a loop.
 void LoadUiStringsFrom(bool mayWriteDefault)
 {
-    HANDLE file = OpenStringsFile(DataFolder);
-    if (file == INVALID_HANDLE_VALUE) file = OpenStringsFile(ProgramFolder);
-    if (file == INVALID_HANDLE_VALUE)
+    char path[600];
+    StringsPath(DataFolder, path);
+    HANDLE file;
+    uint32_t steps = OpenForReading(path, FileUse::StartDataStrings, file);
+    if ((steps & FileProgramFolder) != 0)
+    {
+        StringsPath(ProgramFolder, path);
+        steps = OpenForReading(path, FileUse::StartProgramStrings, file);
+    }
+    if ((steps & FileWriteStrings) != 0)
     {
         if (!mayWriteDefault) StringsFileError();
         WriteDefaultUiStrings();
+        return;
+    }
+    if ((steps & FileHold) != 0) StringsFileHeld = true;
+    if ((steps & FileTell) != 0) NoteFileTrouble(TroubleStringsBusy);
+    if ((steps & FileBuiltInStrings) != 0)
+    {
+        ParseBuiltInStrings();
         return;
     }
 
@@ -56,17 +91,23 @@ void LoadUiStrings()
 
 void WriteDefaultUiStrings()
 {
-    const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_DEFAULT_STRINGS),
-                                      MAKEINTRESOURCEA(RT_DEFAULT_STRINGS));
-    const HGLOBAL loaded = found != nullptr ? LoadResource(nullptr, found) : nullptr;
-    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    // Held at start-up: the user's file is left as it is, and the defaults are shown.
+    if (StringsFileHeld)
+    {
+        ParseBuiltInStrings();
+        return;
+    }
+    DWORD size = 0;
+    const void* bytes = BuiltInStrings(size);
     if (bytes != nullptr)
     {
         char path[600];
-        CopyText(DataFolder, path);
-        AppendText(path, "Strings.txt");
+        StringsPath(DataFolder, path);
         // Written beside and swapped in: a failed write leaves the file that was there.
-        ReplaceFileWhole(path, bytes, SizeofResource(nullptr, found));
+        if (ReplaceFileWhole(path, bytes, size))
+            ClearFileTrouble(TroubleStringsNotSaved);
+        else
+            NoteFileTrouble(TroubleStringsNotSaved);
     }
     LoadUiStringsFrom(false);
 }

@@ -148,3 +148,150 @@ TEST(SettingsFile, ShortBodyFillsOnlyTheFront)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a failed open's code means: only a file or folder that is not there is absent.
+TEST(BusyFiles, OnlyNotFoundIsAbsent)
+{
+    const struct
+    {
+        uint32_t error;
+        FileFound found;
+    } cases[] = {
+        {2, FileFound::Absent}, // ERROR_FILE_NOT_FOUND
+        {3, FileFound::Absent}, // ERROR_PATH_NOT_FOUND
+        {32, FileFound::Busy},  // ERROR_SHARING_VIOLATION: another program holds it
+        {33, FileFound::Busy},  // ERROR_LOCK_VIOLATION
+        {5, FileFound::Busy},   // ERROR_ACCESS_DENIED: a file being replaced, a virus scanner
+        {21, FileFound::Busy},  // ERROR_NOT_READY
+        {53, FileFound::Busy},  // ERROR_BAD_NETPATH: a network folder away for a moment
+        {0, FileFound::Busy},   // no code at all is no proof of absence either
+        {183, FileFound::Busy}, // ERROR_ALREADY_EXISTS
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(FoundOfError(c.error), c.found);
+    }
+}
+
+// Every file Mivo reads: what a found file, a missing one and a busy one lead to, first while
+// patience is left, then after.
+TEST(BusyFiles, StepsForEveryUse)
+{
+    constexpr uint32_t Use = FileUseIt;
+    const struct
+    {
+        FileUse use;
+        FileFound found;
+        uint32_t patient, after;
+    } cases[] = {
+        {FileUse::StartSettings, FileFound::Read, Use, Use},
+        // A first run: greet, defaults, and the default strings written.
+        {FileUse::StartSettings, FileFound::Absent, FileWelcome | FileDefaults | FileWriteStrings,
+         FileWelcome | FileDefaults | FileWriteStrings},
+        // Busy: waited for; then the defaults, no greeting, no strings written, never saved
+        // over, and told.
+        {FileUse::StartSettings, FileFound::Busy, FileTryAgain, FileDefaults | FileHold | FileTell},
+        {FileUse::StartDataStrings, FileFound::Read, Use, Use},
+        {FileUse::StartDataStrings, FileFound::Absent, FileProgramFolder, FileProgramFolder},
+        // Busy: never the program folder's copy, never the default written over it.
+        {FileUse::StartDataStrings, FileFound::Busy, FileTryAgain,
+         FileBuiltInStrings | FileHold | FileTell},
+        {FileUse::StartProgramStrings, FileFound::Read, Use, Use},
+        {FileUse::StartProgramStrings, FileFound::Absent, FileWriteStrings, FileWriteStrings},
+        {FileUse::StartProgramStrings, FileFound::Busy, FileTryAgain,
+         FileBuiltInStrings | FileTell},
+        // A copy that is not the keeper: the keeper's bytes, none where there is no file, and no
+        // save at all while the file stays busy.
+        {FileUse::SavedKeptBytes, FileFound::Read, Use, Use},
+        {FileUse::SavedKeptBytes, FileFound::Absent, FileNoneKept, FileNoneKept},
+        {FileUse::SavedKeptBytes, FileFound::Busy, FileTryAgain, FileSkipSave | FileTell},
+        // A keeping is not waited for on the window's thread: it is skipped and tried again.
+        {FileUse::Keeping, FileFound::Read, Use, Use},
+        {FileUse::Keeping, FileFound::Absent, FileFromLastWritten, FileFromLastWritten},
+        {FileUse::Keeping, FileFound::Busy, FileSkipSave, FileSkipSave},
+        // A replace refused is waited for, then told; the old file stays.
+        {FileUse::Replace, FileFound::Read, Use, Use},
+        {FileUse::Replace, FileFound::Absent, FileSkipSave | FileTell, FileSkipSave | FileTell},
+        {FileUse::Replace, FileFound::Busy, FileTryAgain, FileSkipSave | FileTell},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "use " << static_cast<uint32_t>(c.use) << " found "
+                                        << static_cast<uint32_t>(c.found));
+        EXPECT_EQ(FileStepsFor(c.use, c.found, true), c.patient);
+        EXPECT_EQ(FileStepsFor(c.use, c.found, false), c.after);
+    }
+}
+
+// Only a missing settings file or strings file ever leads to writing the default strings.
+TEST(BusyFiles, NothingButAMissingFileWritesTheDefaultStrings)
+{
+    const FileUse uses[] = {
+        FileUse::StartSettings,  FileUse::StartDataStrings, FileUse::StartProgramStrings,
+        FileUse::SavedKeptBytes, FileUse::Keeping,          FileUse::Replace};
+    for (FileUse use : uses)
+        for (bool patient : {true, false})
+        {
+            SCOPED_TRACE(static_cast<uint32_t>(use));
+            EXPECT_EQ(FileStepsFor(use, FileFound::Busy, patient) & FileWriteStrings, 0u);
+            EXPECT_EQ(FileStepsFor(use, FileFound::Read, patient) & FileWriteStrings, 0u);
+        }
+}
+
+// Each file is told of once a run, whatever else goes wrong with it later; the other file still
+// has its turn.
+TEST(BusyFiles, EachFileIsToldOnce)
+{
+    const struct
+    {
+        uint32_t pending, told, tell;
+    } cases[] = {
+        {0, 0, 0},
+        {TroubleSettingsBusy | TroubleStringsBusy, 0, TroubleSettingsBusy | TroubleStringsBusy},
+        {TroubleSettingsNotSaved, TroubleSettingsBusy, 0},
+        {TroubleSettingsNotSaved, TroubleSettingsNotSaved, 0},
+        {TroubleStringsNotSaved | TroubleSettingsNotSaved, TroubleSettingsBusy,
+         TroubleStringsNotSaved},
+        {TroubleStringsBusy | TroubleStringsNotSaved, 0,
+         TroubleStringsBusy | TroubleStringsNotSaved},
+        {TroubleSettingsBusy, TroubleStringsBusy, TroubleSettingsBusy},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pending << " told " << c.told);
+        EXPECT_EQ(TroubleToTell(c.pending, c.told), c.tell);
+    }
+}
+
+// The message names each file that went wrong and what Mivo does about it, and nothing else.
+TEST(BusyFiles, TheMessageNamesTheFilesAndWhatFollows)
+{
+    char text[1000];
+    FileTroubleMessage(TroubleSettingsBusy | TroubleStringsBusy, text);
+    const std::string both = text;
+    EXPECT_NE(both.find("dMivo.dat"), std::string::npos) << both;
+    EXPECT_NE(both.find("Strings.txt"), std::string::npos) << both;
+    EXPECT_NE(both.find("default settings"), std::string::npos) << both;
+    EXPECT_NE(both.find("built-in texts"), std::string::npos) << both;
+
+    FileTroubleMessage(TroubleSettingsNotSaved, text);
+    const std::string saved = text;
+    EXPECT_NE(saved.find("could not save"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("keeps what it held"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Strings.txt"), std::string::npos) << saved;
+
+    FileTroubleMessage(0, text);
+    EXPECT_STREQ(text, "");
+
+    // A buffer too small is cut short, never overrun.
+    char small[16];
+    std::memset(small, 'x', sizeof small);
+    FileTroubleMessage(TroubleStringsBusy, small);
+    EXPECT_EQ(std::strlen(small), sizeof small - 1);
+}
+
+} // namespace

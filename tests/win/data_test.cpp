@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/app_win.h"
+#include "app/commands.h"
+#include "app/count.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
+#include "display/timetext.h"
 #include "resources/resource.h"
 #include "tests/win/harness_win.h"
 
@@ -60,6 +66,119 @@ SettingsRecord RecordOfFile(const std::string& path)
     ApplySettingsBody(r, reinterpret_cast<const uint8_t*>(bytes.data()) + 8,
                       static_cast<uint32_t>(bytes.size() - 8));
     return r;
+}
+
+// Holds a file open with no sharing at all, as an editor, a backup or a sync client may.
+HANDLE HoldFile(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+bool IsDialogBox(HWND window)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return std::strcmp(name, "#32770") == 0;
+}
+
+// The text of a message box, or of the prompt dialog (the welcome).
+std::string BoxText(HWND box)
+{
+    const std::string message = WindowText(GetDlgItem(box, 0xFFFF));
+    return message.empty() ? WindowText(GetDlgItem(box, 1601)) : message;
+}
+
+// Answers every box and prompt of the program ("Mivo 1.9") from a thread of its own, the way a
+// user would, and keeps what each said. (The fatal "String File Error!" is left standing: its
+// answer would end the test's process as if it had passed.)
+struct BoxAnswers
+{
+    std::atomic<bool> stop{false}, done{false};
+    std::mutex lock;
+    std::vector<std::string> said;
+    std::function<void(HWND)> first; // runs before the first box is answered, when set
+    std::thread worker;
+
+    void Start()
+    {
+        worker = std::thread([this] {
+            while (!stop)
+            {
+                const HWND box = WaitForWindow(ProgramCaption, IsDialogBox, 100);
+                if (box == nullptr) continue;
+                const std::string text = BoxText(box);
+                bool isFirst;
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    isFirst = said.empty();
+                    said.push_back(text);
+                }
+                if (isFirst && first) first(box);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                for (int look = 0; look < 3000 && IsWindow(box); ++look)
+                    Sleep(10);
+            }
+            done = true;
+        });
+    }
+    ~BoxAnswers() { Finish(); }
+    // The worker reads window titles, which this thread's windows answer: they are kept
+    // answering until it is done.
+    void Finish()
+    {
+        stop = true;
+        if (!worker.joinable()) return;
+        while (!done)
+            PumpMessagesFor(10);
+        worker.join();
+    }
+    std::vector<std::string> Said()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return said;
+    }
+};
+
+// The user's own files: the first text changed, and a count of a minute and a half down.
+struct UsersFiles
+{
+    std::string folder = NewTempFolder();
+    std::string strings, settings;
+
+    UsersFiles()
+    {
+        strings = DefaultStringsBytes();
+        strings.replace(0, std::strlen("Start"), "Begin");
+        SettingsRecord record = DefaultRecord();
+        record.SetTime = 90000;
+        record.CountDirection = 1;
+        std::strcpy(record.HeaderText, "Kitchen");
+        settings = ImageOf(record);
+        WriteBytes(folder + "Strings.txt", strings);
+        WriteBytes(folder + "dMivo.dat", settings);
+    }
+    bool Unchanged() const
+    {
+        return ReadBytes(folder + "Strings.txt") == strings &&
+               ReadBytes(folder + "dMivo.dat") == settings;
+    }
+};
+
+LONG BusyTriesOf(FileUse use)
+{
+    return InterlockedCompareExchange(&BusyTries[static_cast<uint32_t>(use)], 0, 0);
+}
+
+// Waits for a state another thread brings about; false if it never came.
+template <typename Condition> bool WaitFor(Condition done, DWORD milliseconds = WindowPatience)
+{
+    const DWORD start = GetTickCount();
+    while (!done())
+    {
+        if (GetTickCount() - start > milliseconds) return false;
+        Sleep(10);
+    }
+    return true;
 }
 
 // Answers the greeting from another thread, the way a user would, and keeps what it showed.
@@ -241,20 +360,27 @@ BOOL WINAPI WriteHalfThenFail(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD wr
     return FALSE;
 }
 
+// A failed save leaves the previous file and is told, once however often it fails.
 TEST(SettingsFileOnDisk, FailedSaveLeavesThePreviousFile)
 {
     const std::string previous = ImageOf(CustomRecord());
     const std::string folder = StartInTempFolder("Mivo.exe", previous);
     ASSERT_FALSE(folder.empty());
     Settings.SetTime = 42000;
+    BoxAnswers boxes;
+    boxes.Start();
 
     WriteFileProc = WriteHalfThenFail;
     EXPECT_FALSE(SaveSettings());
     WriteFileProc = WriteFile;
     EXPECT_EQ(ReadBytes(folder + "dMivo.dat"), previous);
     EXPECT_FALSE(FileExists(folder + "dMivo.dat.new"));
+    ASSERT_EQ(boxes.Said().size(), 1u) << "told";
+    EXPECT_NE(boxes.Said().front().find("could not save"), std::string::npos)
+        << boxes.Said().front();
 
-    // A settings file held open by someone else cannot be replaced: it stays as it was.
+    // A settings file held open by someone else cannot be replaced, however long Mivo waits
+    // for it: it stays as it was.
     const HANDLE held = CreateFileA((folder + "dMivo.dat").c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -266,6 +392,34 @@ TEST(SettingsFileOnDisk, FailedSaveLeavesThePreviousFile)
     // Once free, the save goes through with the new value.
     EXPECT_TRUE(SaveSettings());
     EXPECT_EQ(RecordOfFile(folder + "dMivo.dat").SetTime, 42000u);
+    boxes.Finish();
+    EXPECT_EQ(boxes.Said().size(), 1u) << "told once";
+}
+
+// A reader that holds the file for a moment as Mivo replaces it (without letting it be
+// replaced) does not lose the save: the replace is tried again until the reader lets go.
+TEST(SettingsFileOnDisk, AReplaceWaitsForAReaderToLetGo)
+{
+    const std::string previous = ImageOf(CustomRecord());
+    const std::string folder = StartInTempFolder("Mivo.exe", previous);
+    ASSERT_FALSE(folder.empty());
+    Settings.SetTime = 42000;
+    const HANDLE held = CreateFileA((folder + "dMivo.dat").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const LONG before = BusyTriesOf(FileUse::Replace);
+    std::thread reader([&] {
+        WaitFor([&] { return BusyTriesOf(FileUse::Replace) > before; });
+        CloseHandle(held);
+    });
+    BoxAnswers boxes;
+    boxes.Start();
+    const bool saved = SaveSettings();
+    reader.join();
+    boxes.Finish();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(RecordOfFile(folder + "dMivo.dat").SetTime, 42000u);
+    EXPECT_TRUE(boxes.Said().empty()) << "nothing to tell";
 }
 
 TEST(UiStringsOnDisk, DataFolderFirstThenProgramFolder)
@@ -336,9 +490,10 @@ TEST(UiStringsOnDisk, UnusableFileIsFatal)
     }
 }
 
-// Reset rewrites Strings.txt beside the running count. When that fails and the fatal error
-// box shows, the count goes on under it: the count lock is held only around the settings.
-TEST(UiStringsOnDisk, ResetWhoseStringsFailLeavesTheCountRunningUnderTheErrorBox)
+// Reset rewrites Strings.txt beside the running count. When another program holds the file,
+// the user's file stays, the built-in texts are shown, the box says so, and the count goes on
+// under the box: the count lock is held only around the settings.
+TEST(UiStringsOnDisk, ResetWhoseStringsAreHeldLeavesTheCountRunningUnderItsBox)
 {
     const std::string folder = NewTempFolder() + "prog\\";
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -346,14 +501,16 @@ TEST(UiStringsOnDisk, ResetWhoseStringsFailLeavesTheCountRunningUnderTheErrorBox
     const HANDLE child =
         StartChild(folder, "Mivo.exe", "reset-strings", folder, "MIVO_REPORT=" + report);
     ASSERT_NE(child, nullptr);
-    ASSERT_EQ(WaitForSingleObject(child, 30000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0);
     DWORD code = 99;
     GetExitCodeProcess(child, &code);
     CloseHandle(child);
-    EXPECT_EQ(code, 0u); // the fatal error's exit
+    EXPECT_EQ(code, 7u);
     const std::string text = ReadBytes(report);
     ASSERT_EQ(text.rfind("passes ", 0), 0u) << text;
     EXPECT_GE(std::stoi(text.substr(7)), 3) << "the count froze under the box";
+    EXPECT_NE(text.find("\nshown Start\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfile user 0"), std::string::npos) << text;
 }
 
 std::string RunFolderChild(const std::string& folder, const std::string& exeName,
@@ -427,3 +584,91 @@ TEST(WindowsVersion, IdentifiedAtStartUp)
 }
 
 } // namespace
+
+// Both files held for a moment as Mivo starts, each until Mivo has been seen to wait for it:
+// the user's strings and settings are what the window shows; no greeting, no box, nothing
+// written.
+TEST(BusyFiles, HeldForAMomentAtStartUpTheUsersFilesAreRead)
+{
+    const UsersFiles user;
+    HANDLE strings = HoldFile(user.folder + "Strings.txt");
+    HANDLE settings = HoldFile(user.folder + "dMivo.dat");
+    ASSERT_NE(strings, INVALID_HANDLE_VALUE);
+    ASSERT_NE(settings, INVALID_HANDLE_VALUE);
+    bool sawStringsWait = false, sawSettingsWait = false;
+    std::thread holder([&] {
+        sawStringsWait = WaitFor([] { return BusyTriesOf(FileUse::StartDataStrings) > 0; });
+        CloseHandle(strings);
+        sawSettingsWait = WaitFor([] { return BusyTriesOf(FileUse::StartSettings) > 0; });
+        CloseHandle(settings);
+    });
+    BoxAnswers boxes;
+    boxes.Start();
+    const bool started = !StartInFolder(user.folder, "Mivo.exe", "").empty();
+    holder.join();
+    PumpMessagesFor(200);
+    boxes.Finish();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(sawStringsWait && sawSettingsWait) << "Mivo waited for each file";
+    EXPECT_TRUE(boxes.Said().empty()) << boxes.Said().front();
+    EXPECT_EQ(WindowText(GetDlgItem(MainWindow, CmdStartStop)), "Begin");
+    EXPECT_STREQ(Settings.HeaderText, "Kitchen");
+    {
+        CountLockGuard lock;
+        EXPECT_EQ(Count.TargetTime, 90000u);
+        EXPECT_NE(std::string(DisplayText).find("1:30"), std::string::npos) << DisplayText;
+    }
+    EXPECT_FALSE(SettingsFileHeld || StringsFileHeld);
+    EXPECT_TRUE(user.Unchanged());
+}
+
+// Both files held for longer than Mivo waits: it runs on its defaults and the built-in texts,
+// says so once in one box that names both, and neither file is written, at start-up, by a
+// keeping, a Reset, or at exit.
+TEST(BusyFiles, HeldLongAtStartUpMivoRunsOnDefaultsSaysSoOnceAndWritesNothing)
+{
+    const UsersFiles user;
+    const HANDLE strings = HoldFile(user.folder + "Strings.txt");
+    const HANDLE settings = HoldFile(user.folder + "dMivo.dat");
+    ASSERT_NE(strings, INVALID_HANDLE_VALUE);
+    ASSERT_NE(settings, INVALID_HANDLE_VALUE);
+    bool unchangedWhileHeld = false;
+    BoxAnswers boxes;
+    // Held until Mivo has given up on both and says so; the files as they were, then released.
+    boxes.first = [&](HWND) {
+        CloseHandle(strings);
+        CloseHandle(settings);
+        unchangedWhileHeld = user.Unchanged();
+    };
+    boxes.Start();
+    const bool started = !StartInFolder(user.folder, "Mivo.exe", "").empty();
+    ASSERT_TRUE(started);
+    ASSERT_EQ(boxes.Said().size(), 1u) << "told before the window opens";
+    const std::string said = boxes.Said().front();
+    EXPECT_NE(said.find("dMivo.dat"), std::string::npos) << said;
+    EXPECT_NE(said.find("Strings.txt"), std::string::npos) << said;
+    EXPECT_TRUE(unchangedWhileHeld);
+
+    EXPECT_EQ(WindowText(GetDlgItem(MainWindow, CmdStartStop)), "Start");
+    EXPECT_STREQ(UiString(0), "Start");
+    EXPECT_EQ(Settings.SetTime, 300000u);
+    EXPECT_STREQ(Settings.HeaderText, "Mivo 2.0 Released");
+    EXPECT_TRUE(SettingsFileHeld && StringsFileHeld);
+    EXPECT_TRUE(user.Unchanged()) << "nothing written at start-up";
+
+    // A keeping, the options' save and Reset, and the exit: the files are free now, and still
+    // nothing is written over them.
+    const uint32_t saves = SettingsSaves;
+    Command(CmdStartStop);
+    EXPECT_TRUE(PumpUntil([&] { return SettingsSaves > saves; }));
+    SaveWithKeptCount();
+    ResetSettings();
+    EXPECT_STREQ(UiString(0), "Start");
+    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    PumpMessagesFor(300);
+    boxes.Finish();
+    EXPECT_EQ(boxes.Said().size(), 1u) << "said once";
+    EXPECT_TRUE(user.Unchanged()) << "nothing written after";
+    EXPECT_FALSE(FileExists(user.folder + "dMivo.dat.new"));
+    EXPECT_FALSE(FileExists(user.folder + "Strings.txt.new"));
+}

@@ -610,31 +610,39 @@ int RunChildMode(const char* mode)
     }
     if (std::strcmp(mode, "reset-strings") == 0)
     {
-        // A running count, then Reset while another program holds Strings.txt: rewriting and
-        // reading it fail and the fatal error box shows, which ends the process once answered.
-        // Reports the counting passes made while the box is up.
+        // A running count, then Reset while another program holds the user's Strings.txt:
+        // rewriting and reading it fail, and the box that says so shows. Reports the counting
+        // passes made while the box is up, then the first text and the file's first line.
         char self[MAX_PATH];
         GetModuleFileNameA(nullptr, self, sizeof self);
         std::string folder = self;
         folder.erase(folder.find_last_of('\\') + 1);
         WriteBytes(folder + "dMivo.dat", DefaultSettingsImage());
+        std::string strings;
+        for (int i = 0; i < 150; ++i)
+            strings += "user " + std::to_string(i) + "\r\n";
+        WriteBytes(folder + "Strings.txt", strings);
         PinFolders(folder.c_str(), folder.c_str());
         if (!StartMivo("Mivo.exe /m=5 b g")) return 98;
         PumpMessagesFor(300);
         const HANDLE held = CreateFileA((folder + "Strings.txt").c_str(), GENERIC_READ, 0, nullptr,
                                         OPEN_EXISTING, 0, nullptr);
         if (held == INVALID_HANDLE_VALUE) return 97;
-        std::thread watcher([] {
-            const HWND box = WaitForWindow("Mivo.exe", 10000);
+        std::string passesUnderTheBox = "none";
+        std::thread watcher([&passesUnderTheBox] {
+            const HWND box = WaitForWindow(ProgramCaption, 20000);
             const volatile uint32_t& passes = CountingPasses;
             const uint32_t before = passes;
             Sleep(600);
-            Report("passes " + std::to_string(passes - before));
+            passesUnderTheBox = std::to_string(passes - before);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         });
-        watcher.detach();
         ResetSettings();
-        return 96; // the error ends the process before this
+        watcher.join();
+        CloseHandle(held);
+        Report("passes " + passesUnderTheBox + "\nshown " + UiString(0) + "\nfile " +
+               ReadBytes(folder + "Strings.txt").substr(0, 6));
+        return 7;
     }
     return 99;
 }

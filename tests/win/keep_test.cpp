@@ -249,6 +249,83 @@ TEST(KeptCount, AKeepingThatFindsTheFileHeldTriesAgain)
         << "kept once the file is free";
 }
 
+// A keeping writes the kept bytes alone: every other byte as the file holds it, even bytes
+// another program changed behind the keeper's back; the window's placement and a change made
+// in memory (the context menu's Mute) wait for the whole save at exit.
+TEST(KeptCount, AKeepingWritesTheKeptBytesAloneAndEveryOtherByteAsTheFileHoldsIt)
+{
+    SettingsRecord record = DefaultRecord();
+    record.ShowTimeUpWindow = 0;
+    record.FlashDisplay = 0;
+    const std::string folder = StartInTempFolder("Mivo.exe /m=5 b", SettingsImage(record));
+    ASSERT_FALSE(folder.empty());
+    PumpMessagesFor(1200);
+    SettingsRecord elsewhere = record;
+    elsewhere.SetTime = 123000;
+    std::strcpy(elsewhere.HeaderText, "Changed elsewhere");
+    elsewhere.Reserved2760[7] = 0x5A;
+    const std::string theirs = SettingsImage(elsewhere);
+    WriteBytes(folder + "dMivo.dat", theirs);
+    {
+        CountLockGuard lock;
+        Settings.Mute = 1;
+    }
+
+    const uint32_t before = SettingsSaves;
+    Command(CmdStartStop);
+    KeptCount kept;
+    ASSERT_TRUE(
+        PumpUntil([&] { return KeptInFile(folder, kept) && (kept.Flags & KeptRunning) != 0; }));
+    EXPECT_EQ(SettingsSaves, before + 1);
+    EXPECT_EQ(kept.Target, 300000u);
+    EXPECT_EQ(kept.Flags, KeptRunning | KeptDown);
+    const std::string image = ReadBytes(folder + "dMivo.dat");
+    ASSERT_EQ(image.size(), theirs.size());
+    const size_t keptFrom = SettingsMagicSize + offsetof(SettingsRecord, KeptBytes);
+    const size_t keptTo = keptFrom + sizeof record.KeptBytes;
+    for (size_t i = 0; i < image.size(); ++i)
+    {
+        if (i >= keptFrom && i < keptTo) continue;
+        ASSERT_EQ(image[i], theirs[i]) << "file offset " << i;
+    }
+
+    // The whole save at exit brings the rest.
+    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    SettingsRecord saved = {};
+    const std::string last = ReadBytes(folder + "dMivo.dat");
+    ASSERT_EQ(last.size(), SettingsFileSize);
+    std::memcpy(&saved, last.data() + SettingsMagicSize, sizeof saved);
+    EXPECT_EQ(saved.Mute, 1u);
+    EXPECT_EQ(saved.WindowPlacement.length, 44u);
+}
+
+// A keeping that finds no settings file (the user deleted it) writes the record as it was
+// read at start-up around the count, not what memory holds since.
+TEST(KeptCount, AKeepingWithoutAFileWritesTheRecordAsLastRead)
+{
+    SettingsRecord record = DefaultRecord();
+    record.ShowTimeUpWindow = 0;
+    record.FlashDisplay = 0;
+    const std::string folder = StartInTempFolder("Mivo.exe /m=5 b", SettingsImage(record));
+    ASSERT_FALSE(folder.empty());
+    PumpMessagesFor(1200);
+    ASSERT_TRUE(DeleteFileA((folder + "dMivo.dat").c_str()));
+    {
+        CountLockGuard lock;
+        Settings.Mute = 1;
+    }
+    Command(CmdStartStop);
+    KeptCount kept;
+    ASSERT_TRUE(
+        PumpUntil([&] { return KeptInFile(folder, kept) && (kept.Flags & KeptRunning) != 0; }));
+    SettingsRecord written = {};
+    const std::string image = ReadBytes(folder + "dMivo.dat");
+    std::memcpy(&written, image.data() + SettingsMagicSize, sizeof written);
+    std::memcpy(written.KeptBytes, record.KeptBytes, sizeof record.KeptBytes);
+    EXPECT_EQ(std::memcmp(&written, &record, sizeof record), 0)
+        << "Mute " << written.Mute << ", placement length " << written.WindowPlacement.length;
+}
+
 std::vector<std::wstring> RestartCalls;
 
 HRESULT WINAPI RecordRegisterRestart(PCWSTR commandLine, DWORD flags)
@@ -339,6 +416,48 @@ TEST(KeptCount, ASecondCopyLeavesTheKeepersCountAlone)
     ASSERT_TRUE(KeptInFile(folder, kept));
     EXPECT_EQ(kept.Target, 900000u);
     EXPECT_EQ(std::memcmp(Settings.KeptBytes, theirs.KeptBytes, sizeof theirs.KeptBytes), 0);
+}
+
+int Writes;
+BOOL WINAPI CountWrites(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD written,
+                        LPOVERLAPPED overlapped)
+{
+    ++Writes;
+    return WriteFile(file, bytes, size, written, overlapped);
+}
+
+// A copy that is not the keeper and cannot read the keeper's bytes as it saves (the file held
+// without read sharing, though it may be replaced) saves nothing: never the bytes it loaded at
+// start-up over the keeper's newer count.
+TEST(KeptCount, ASecondCopyThatCannotReadTheKeptBytesSavesNothing)
+{
+    const std::string folder = NewTempFolder();
+    OtherKeeper keeper(folder);
+    ASSERT_NE(keeper.mutex, nullptr);
+    ASSERT_FALSE(
+        StartInFolder(folder, "Mivo.exe", SettingsImage(WithRunningCount(600000, 60000))).empty());
+    const std::string theirs = SettingsImage(WithRunningCount(900000, 1000));
+    WriteBytes(folder + "dMivo.dat", theirs);
+    const HANDLE held = CreateFileA((folder + "dMivo.dat").c_str(), GENERIC_READ, FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string said;
+    WriteFileProc = CountWrites;
+    Writes = 0;
+    AsUser(
+        [&] {
+            const HWND box = WaitForWindow(ProgramCaption, 20000);
+            if (box == nullptr) return;
+            said = WindowText(GetDlgItem(box, 0xFFFF));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        },
+        [] { EXPECT_FALSE(SaveWithKeptCount()); });
+    WriteFileProc = WriteFile;
+    CloseHandle(held);
+    // Nothing even tried: the file's own refusal of a replace must not be what saves the count.
+    EXPECT_EQ(Writes, 0);
+    EXPECT_EQ(ReadBytes(folder + "dMivo.dat"), theirs);
+    EXPECT_NE(said.find("could not save"), std::string::npos) << said;
 }
 
 // The same folder reached by another path: under Wine, drive Z: is the whole Linux tree, drive
@@ -518,6 +637,32 @@ struct RealProgram
     }
 };
 
+// A count started with "/m=5 b g" on a file without a placement, minimised to the tray and
+// closed from there: the count was kept as it ran, but the placement waits for a whole save,
+// and a window in the tray has none to give, so the file keeps the old one.
+TEST(KeptCountRealProgram, ClosedFromTheTrayTheFileKeepsItsOldPlacement)
+{
+    RealProgram mivo;
+    SettingsRecord record = DefaultRecord();
+    record.ShowTimeUpWindow = 0;
+    record.MinimiseToTray = 1;
+    WriteBytes(mivo.folder + "dMivo.dat", SettingsImage(record));
+    ASSERT_TRUE(mivo.Start("/m=5 b g"));
+    KeptCount kept;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return KeptInFile(mivo.folder, kept) && (kept.Flags & KeptRunning) != 0; }, 20000));
+    ShowWindow(mivo.window, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(mivo.window); }, 20000));
+    mivo.Close();
+    const std::string image = ReadBytes(mivo.folder + "dMivo.dat");
+    ASSERT_EQ(image.size(), SettingsFileSize);
+    SettingsRecord saved = {};
+    std::memcpy(&saved, image.data() + SettingsMagicSize, sizeof saved);
+    EXPECT_EQ(saved.WindowPlacement.length, 0u);
+    ASSERT_TRUE(ReadKeptCount(saved, kept));
+    EXPECT_EQ(kept.Flags, KeptRunning | KeptDown) << "the count still kept at exit";
+}
+
 // A two-minute countdown started, its process ended without a word 5 s later, started again:
 // it runs, where the wall clock says it is, within a second.
 TEST(KeptCountRealProgram, ACountEndedWithItsProcessRunsOnWhereTheClockSays)
@@ -569,7 +714,9 @@ TEST(KeptCountRealProgram, ACopyStartedAfterTheKeeperClosedResumesItsCount)
         [&] { return KeptInFile(keeper.folder, kept) && (kept.Flags & KeptRunning) != 0; }, 20000));
     RealProgram second(keeper);
     ASSERT_TRUE(second.Start(""));
-    EXPECT_EQ(ClockValue(second.window), L"02:00.0") << "the second copy resumes nothing";
+    // A keeping writes the count alone: the file's settings still count up from zero, and so
+    // does a copy that resumes nothing.
+    EXPECT_EQ(ClockValue(second.window), L"0") << "the second copy resumes nothing";
     keeper.Close();
 
     RealProgram next(keeper);
