@@ -80,19 +80,19 @@ bool TakeKeptBytes()
     return true;
 }
 
-// A keeping: the count alone reaches the file. The placement and the other settings wait for
-// the whole saves (closing, the session's end, the options window), as they would without a
-// count to keep.
+// A keeping: the count, and the settings it is brought back by, reach the file. The placement
+// and the other settings wait for the whole saves (closing, the session's end, the options
+// window), as they would without a count to keep.
 bool KeepInFile()
 {
     TakeKeptBytes();
-    uint8_t kept[sizeof Settings.KeptBytes];
+    // The settings of one moment: the count's thread changes them under the lock.
+    static SettingsRecord kept;
     {
         CountLockGuard lock;
-        for (uint32_t i = 0; i < sizeof kept; ++i)
-            kept[i] = Settings.KeptBytes[i];
+        kept = Settings;
     }
-    return SaveKeptBytes(kept);
+    return SaveKeptCount(kept);
 }
 
 // Binds the restart calls once, where Windows has them.

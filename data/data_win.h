@@ -45,11 +45,12 @@ extern uint32_t SettingsSaves;
 // the keeper: FileUseIt with the bytes, FileNoneKept when there is no file of the current
 // version to read them from, FileSkipSave when the file stays busy (the save must not go on).
 uint32_t ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes]);
-// A keeping: `kept` written as the kept bytes of the settings file, and every other byte as the
-// file holds it (where there is no file of the current version, as last loaded or written), so
-// that the placement and the other settings reach the file only at the whole saves. False when
+// A keeping: the kept count of `kept`, with the settings its return reads (CopyKeptCount), written
+// into the settings file, and every other byte as the file holds it (where there is no file of
+// the current version, as last loaded or written), so that the placement and the other settings
+// reach the file only at the whole saves. False when
 // nothing was written: the file busy, a failed replace, or a file held since start-up.
-bool SaveKeptBytes(const uint8_t (&kept)[sizeof Settings.KeptBytes]);
+bool SaveKeptCount(const SettingsRecord& kept);
 void ApplyDefaultSettings();
 // The options window's Reset: the defaults while the program runs, beside the counting thread.
 // SettingsResets counts them: a page that keeps edits of its own until OK tells by it that a

@@ -106,6 +106,19 @@ void BuildSettingsImage(const SettingsRecord& record, uint8_t (&image)[SettingsF
     std::memcpy(image + SettingsMagicSize, &record, sizeof record);
 }
 
+void CopyKeptCount(const SettingsRecord& from, SettingsRecord& to)
+{
+    std::memcpy(to.KeptBytes, from.KeptBytes, sizeof to.KeptBytes);
+    to.CountDirection = from.CountDirection;
+    to.CountUntil = from.CountUntil;
+    to.SetTime = from.SetTime;
+    to.SelectedTime = from.SelectedTime;
+    std::memcpy(to.PresetTimes, from.PresetTimes, sizeof to.PresetTimes);
+    to.WaitMode = from.WaitMode;
+    to.ThenAction = from.ThenAction;
+    to.AlarmAction = from.AlarmAction;
+}
+
 FileFound FoundOfError(uint32_t error)
 {
     return error == ErrorFileNotFound || error == ErrorPathNotFound ? FileFound::Absent

@@ -202,6 +202,12 @@ void ApplySettingsBody(SettingsRecord& record, const uint8_t* body, uint32_t cou
 
 // The whole file image of `record`.
 void BuildSettingsImage(const SettingsRecord& record, uint8_t (&image)[SettingsFileSize]);
+// What a keeping writes into `to`, the record as the file holds it, from `from`, the program's:
+// the kept bytes and the settings that the kept count's return reads (the direction and "until",
+// the set time and its selection, the presets, what an end does and the action). Without them a
+// count brought back after a crash would run on through periods it never had, or ask where it
+// must not. Every other byte, the placement first, waits for the whole saves.
+void CopyKeptCount(const SettingsRecord& from, SettingsRecord& to);
 
 // Reading the settings and strings files beside other programs. An indexer, a cloud-sync
 // client, an editor or a second copy starting at sign-in may hold a file for a moment: only a

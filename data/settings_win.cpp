@@ -166,7 +166,7 @@ uint32_t ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes])
     return FileUseIt;
 }
 
-bool SaveKeptBytes(const uint8_t (&kept)[sizeof Settings.KeptBytes])
+bool SaveKeptCount(const SettingsRecord& kept)
 {
     ++SettingsSaves;
     if (SettingsFileHeld) return false;
@@ -174,7 +174,10 @@ bool SaveKeptBytes(const uint8_t (&kept)[sizeof Settings.KeptBytes])
     const uint32_t steps = ReadSettingsImage(FileUse::Keeping, image);
     if ((steps & FileSkipSave) != 0) return false;
     if ((steps & FileFromLastWritten) != 0) BuildSettingsImage(LastWritten, image);
-    std::memcpy(image + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes), kept, sizeof kept);
+    SettingsRecord record;
+    std::memcpy(&record, image + SettingsMagicSize, sizeof record);
+    CopyKeptCount(kept, record);
+    std::memcpy(image + SettingsMagicSize, &record, sizeof record);
     return WriteSettingsImage(image);
 }
 

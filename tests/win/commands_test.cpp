@@ -111,8 +111,9 @@ TEST(About, ShowsNameDescriptionAndIconAndClosesWithEsc)
     EXPECT_TRUE(closed);
 }
 
-// The real program, closed three ways: each writes the settings, placement included, and
-// ends the process with the module handle's value.
+// The real program, closed three ways (the end of the session as Windows ends it: asked, then
+// ended): each writes the settings, placement included, and ends the process with the module
+// handle's value.
 TEST(Closing, EveryWaySavesAndEnds)
 {
     const std::string exe = ProductExePath();
@@ -143,7 +144,11 @@ TEST(Closing, EveryWaySavesAndEnds)
         SetWindowPos(window, nullptr, 100, 120, 300, 200, SWP_NOZORDER);
 
         if (way.message == WM_QUERYENDSESSION)
+        {
             EXPECT_NE(SendMessageA(window, way.message, way.wParam, 0), 0); // Windows may end it
+            // The session may still go on: it is the end itself that ends the program.
+            SendMessageA(window, WM_ENDSESSION, TRUE, 0);
+        }
         else
             PostMessageA(window, way.message, way.wParam, 0);
         ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);

@@ -263,7 +263,7 @@ TEST(KeptCount, AKeepingWritesTheKeptBytesAloneAndEveryOtherByteAsTheFileHoldsIt
     SettingsRecord elsewhere = record;
     elsewhere.SetTime = 123000;
     std::strcpy(elsewhere.HeaderText, "Changed elsewhere");
-    elsewhere.Reserved2760[7] = 0x5A;
+    elsewhere.Reserved2764[7] = 0x5A;
     const std::string theirs = SettingsImage(elsewhere);
     WriteBytes(folder + "dMivo.dat", theirs);
     {
@@ -281,13 +281,22 @@ TEST(KeptCount, AKeepingWritesTheKeptBytesAloneAndEveryOtherByteAsTheFileHoldsIt
     EXPECT_EQ(kept.Flags, KeptRunning | KeptDown);
     const std::string image = ReadBytes(folder + "dMivo.dat");
     ASSERT_EQ(image.size(), theirs.size());
-    const size_t keptFrom = SettingsMagicSize + offsetof(SettingsRecord, KeptBytes);
-    const size_t keptTo = keptFrom + sizeof record.KeptBytes;
-    for (size_t i = 0; i < image.size(); ++i)
+    // With the count come the settings it is brought back by: the five minutes and the
+    // direction the command line set, not the time written elsewhere (a crash now would
+    // otherwise bring back a count of 5 minutes that repeats as one of 2:03). Nothing else.
+    SettingsRecord expected = elsewhere;
+    std::memcpy(expected.KeptBytes,
+                image.data() + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes),
+                sizeof expected.KeptBytes);
+    expected.SetTime = 300000;
+    expected.CountDirection = 1;
     {
-        if (i >= keptFrom && i < keptTo) continue;
-        ASSERT_EQ(image[i], theirs[i]) << "file offset " << i;
+        CountLockGuard lock;
+        expected.SelectedTime = Settings.SelectedTime;
     }
+    const std::string wanted = SettingsImage(expected);
+    for (size_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(image[i], wanted[i]) << "file offset " << i;
 
     // The whole save at exit brings the rest.
     SendMessageA(MainWindow, WM_CLOSE, 0, 0);
@@ -300,7 +309,7 @@ TEST(KeptCount, AKeepingWritesTheKeptBytesAloneAndEveryOtherByteAsTheFileHoldsIt
 }
 
 // A keeping that finds no settings file (the user deleted it) writes the record as it was
-// read at start-up around the count, not what memory holds since.
+// read at start-up around the count and what it is brought back by, not what memory holds since.
 TEST(KeptCount, AKeepingWithoutAFileWritesTheRecordAsLastRead)
 {
     SettingsRecord record = DefaultRecord();
@@ -321,8 +330,17 @@ TEST(KeptCount, AKeepingWithoutAFileWritesTheRecordAsLastRead)
     SettingsRecord written = {};
     const std::string image = ReadBytes(folder + "dMivo.dat");
     std::memcpy(&written, image.data() + SettingsMagicSize, sizeof written);
-    std::memcpy(written.KeptBytes, record.KeptBytes, sizeof record.KeptBytes);
-    EXPECT_EQ(std::memcmp(&written, &record, sizeof record), 0)
+    // The count comes with the time and direction the command line gave it; nothing else that
+    // changed since start-up.
+    SettingsRecord expected = record;
+    std::memcpy(expected.KeptBytes, written.KeptBytes, sizeof expected.KeptBytes);
+    expected.SetTime = 300000;
+    expected.CountDirection = 1;
+    {
+        CountLockGuard lock;
+        expected.SelectedTime = Settings.SelectedTime;
+    }
+    EXPECT_EQ(std::memcmp(&written, &expected, sizeof expected), 0)
         << "Mute " << written.Mute << ", placement length " << written.WindowPlacement.length;
 }
 
@@ -714,9 +732,9 @@ TEST(KeptCountRealProgram, ACopyStartedAfterTheKeeperClosedResumesItsCount)
         [&] { return KeptInFile(keeper.folder, kept) && (kept.Flags & KeptRunning) != 0; }, 20000));
     RealProgram second(keeper);
     ASSERT_TRUE(second.Start(""));
-    // A keeping writes the count alone: the file's settings still count up from zero, and so
-    // does a copy that resumes nothing.
-    EXPECT_EQ(ClockValue(second.window), L"0") << "the second copy resumes nothing";
+    // A keeping writes the count with the time and direction it is brought back by: a copy
+    // that resumes nothing shows that time, set and stopped.
+    EXPECT_EQ(ClockValue(second.window), L"02:00.0") << "the second copy resumes nothing";
     keeper.Close();
 
     RealProgram next(keeper);
