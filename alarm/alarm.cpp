@@ -79,10 +79,11 @@ bool ShutdownPrivilegeTaken(bool adjusted, uint32_t lastError)
     return adjusted && lastError != ErrorNotAllAssigned;
 }
 
-ShutdownOutcome JudgeShutdown(bool privilegeTaken, bool accepted)
+ShutdownOutcome JudgeShutdown(bool privilegeTaken, bool accepted, uint32_t error)
 {
     if (!privilegeTaken) return ShutdownNotPermitted;
-    return accepted ? ShutdownUnderWay : ShutdownRefused;
+    // Refused because the session is already ending: the computer goes off all the same.
+    return accepted || error == ErrorShutdownInProgress ? ShutdownUnderWay : ShutdownRefused;
 }
 
 void ShutdownFailureText(AlarmKind kind, ShutdownOutcome outcome, uint32_t error,

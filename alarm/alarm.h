@@ -49,10 +49,12 @@ enum ShutdownOutcome : uint32_t
 };
 // `privilegeTaken`: the privilege calls succeeded and granted it (AdjustTokenPrivileges
 // succeeds when it grants nothing: ERROR_NOT_ALL_ASSIGNED tells). `accepted`: ExitWindowsEx's
-// result; only asked for when the privilege was taken.
-ShutdownOutcome JudgeShutdown(bool privilegeTaken, bool accepted);
+// result; only asked for when the privilege was taken. `error`: the last error after it, when
+// refused.
+ShutdownOutcome JudgeShutdown(bool privilegeTaken, bool accepted, uint32_t error);
 // Whether the privilege was taken: the adjustment's result and the last error right after it.
-constexpr uint32_t ErrorNotAllAssigned = 1300; // ERROR_NOT_ALL_ASSIGNED
+constexpr uint32_t ErrorNotAllAssigned = 1300;     // ERROR_NOT_ALL_ASSIGNED
+constexpr uint32_t ErrorShutdownInProgress = 1115; // ERROR_SHUTDOWN_IN_PROGRESS
 bool ShutdownPrivilegeTaken(bool adjusted, uint32_t lastError);
 
 // What the user is told when a shutdown or restart of `kind` did not get under way, with the

@@ -139,7 +139,7 @@ ShutdownResult ShutDownWindows(uint32_t action)
         accepted = ExitWindowsProc(ShutdownFlags(AlarmKindOf(action)), ShutdownReason) != FALSE;
         if (!accepted) error = GetLastError();
     }
-    const ShutdownOutcome outcome = JudgeShutdown(privilege, accepted);
+    const ShutdownOutcome outcome = JudgeShutdown(privilege, accepted, error);
     return {outcome, outcome == ShutdownUnderWay ? DWORD{ERROR_SUCCESS} : error};
 }
 

@@ -137,6 +137,9 @@ extern volatile LONG TimeUpAnswersCarried;
 // How long an automatic repeat's time-up window stays before it closes by itself: 3 s. Tests
 // lengthen it, so that only an answer or a later time-up closes one.
 extern uint32_t RepeatWindowSeconds;
+// How long a shutdown of the program's own that got under way may take to ask whether the
+// session may end before the keeping starts again: a minute. Tests shorten it.
+extern UINT ShutdownWatchMilliseconds;
 // Closes, without an answer, every time-up window whose time-up has been overtaken
 // (EffectCloseTimeUpWindows); from any thread, without the lock.
 void CloseOvertakenTimeUpWindows();

@@ -126,7 +126,7 @@ void KeepAndTryAgain()
     // (read-only, full) is left alone after ten tries, until the count changes again.
     if (KeepInFile())
         KeepTries = 0;
-    else if (Keeps() && KeepTries < 10)
+    else if (Keeps() && KeepTries < 10 && !SettingsFileHeld)
     {
         ++KeepTries;
         SetTimer(MainWindow, KeepTimer, 1000, KeepWhenTheSecondIsOver);
@@ -288,7 +288,9 @@ void ForgetKeptCount()
         KeepingEnded = true;
         ClearKeptCount(Settings);
     }
-    SaveSettings();
+    // The kept bytes alone: should the shutdown not come, the placement and the other settings
+    // still wait for the whole saves.
+    KeepInFile();
     ApplyRestartRequest();
 }
 
@@ -304,7 +306,7 @@ void ResumeKeeping()
         KeepingEnded = false;
     }
     KeepTries = 0;
-    KeepCountNow();
+    KeepAndTryAgain();
 }
 
 void ApplyRestartRequest()

@@ -44,7 +44,9 @@ uint32_t PowerSourceOf(uint32_t acLineStatus, uint32_t batteryFlag)
 
 bool AwakeOnlyAtTheEnd(uint32_t kind, uint32_t source)
 {
-    return kind == MachineModernStandby && source != PowerMains;
+    // Only a battery known to be one: a source Windows cannot name is held as mains, since a
+    // released Modern Standby machine that should have been held misses its end.
+    return kind == MachineModernStandby && source == PowerBattery;
 }
 
 uint32_t AwakeWanted(const AwakeFacts& facts)

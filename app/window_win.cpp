@@ -21,10 +21,24 @@
 
 BOOL(WINAPI* MessageFilterProc)(HWND, UINT, DWORD) = WindowMessageFilterLate;
 
+UINT ShutdownWatchMilliseconds = 60000;
+
 namespace
 {
 
 using SetLayeredWindowAttributesProc = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+
+// Windows has asked whether the session may end and not yet said whether it does.
+bool SessionEndAsked;
+// Set when a shutdown of the program's own got under way, until Windows asks about it.
+constexpr UINT_PTR ShutdownWatchTimer = 0x5357;
+
+// The shutdown did not come: the session goes on, and so does the keeping.
+VOID CALLBACK ShutdownWatched(HWND window, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(window, timer);
+    if (!SessionEndAsked && KeepingHasEnded()) ResumeKeeping();
+}
 
 // Posted by the counting thread when the system menu's Start/Stop entry must change: menus are
 // rebuilt on the window's own thread.
@@ -203,6 +217,9 @@ LRESULT MainWindowOnClosing()
 // and then the count, its keys and its icon go on as they were.
 LRESULT MainWindowOnQueryEndSession()
 {
+    SessionEndAsked = true;
+    KillTimer(MainWindow, ShutdownWatchTimer);
+    HoldFileTroubleBoxes(true);
     KeepCountNow();
     return TRUE;
 }
@@ -214,9 +231,14 @@ LRESULT MainWindowOnQueryEndSession()
 LRESULT MainWindowOnEndSession(WPARAM ending)
 {
     if (ending != FALSE)
+    {
         EndProgram();
-    else if (KeepingHasEnded())
-        ResumeKeeping();
+        return 0;
+    }
+    SessionEndAsked = false;
+    HoldFileTroubleBoxes(false);
+    if (KeepingHasEnded()) ResumeKeeping();
+    TellFileTrouble();
     return 0;
 }
 
@@ -569,8 +591,18 @@ LRESULT CarryOutAlarmAction(uint32_t action, const char* path)
     RunCountOperation([](uint32_t tick) { return AcknowledgeTimeUp() | StopCount(tick); });
     ForgetKeptCount();
     const ShutdownResult result = ShutDownWindows(action);
-    if (result.Outcome == ShutdownUnderWay) return 0;
+    if (result.Outcome == ShutdownUnderWay)
+    {
+        // Windows asks the program last: another program that stops the shutdown, cancelled
+        // by the user, may leave it never asked, and never told of the cancel. A session that
+        // has not asked within the watch goes on, and so does the keeping.
+        if (!SessionEndAsked)
+            SetTimer(MainWindow, ShutdownWatchTimer, ShutdownWatchMilliseconds, ShutdownWatched);
+        return 0;
+    }
     ResumeKeeping();
+    // Beside a session already ending nobody reads a box, and it would hold up the end.
+    if (SessionEndAsked) return 0;
     char text[600];
     ShutdownFailureText(AlarmKindOf(action), static_cast<ShutdownOutcome>(result.Outcome),
                         result.Error, text);

@@ -82,6 +82,10 @@ extern volatile LONG BusyTries[static_cast<uint32_t>(FileUse::Count)];
 void NoteFileTrouble(uint32_t trouble);
 void ClearFileTrouble(uint32_t trouble);
 void TellFileTrouble();
+// Between Windows' question about the session's end and its answer no box is shown: a box on
+// the window's thread would hold up the end (or a Restart Manager close), and nobody would read
+// it. Trouble found meanwhile waits for TellFileTrouble after the end was cancelled.
+void HoldFileTroubleBoxes(bool held);
 
 // Before any library is loaded late: every later search for a library by name looks in the system
 // folder alone where Windows can (SetDefaultDllDirectories), and never in the current folder.

@@ -13,6 +13,8 @@ namespace
 // Trouble found and not yet told, and what was told this run.
 uint32_t PendingTrouble;
 uint32_t ToldTrouble;
+// Windows has asked whether the session may end and not yet said whether it does.
+bool TroubleBoxesHeld;
 
 // A short wait between looks at a busy file: a holder that reads a file for a moment is done
 // within a few of them.
@@ -86,12 +88,17 @@ void ClearFileTrouble(uint32_t trouble)
     PendingTrouble &= ~trouble;
 }
 
+void HoldFileTroubleBoxes(bool held)
+{
+    TroubleBoxesHeld = held;
+}
+
 void TellFileTrouble()
 {
     const uint32_t tell = TroubleToTell(PendingTrouble, ToldTrouble);
     // Not while Windows ends the session: a box would hold up the shutdown, and nobody would
     // read it.
-    if (tell == 0 || GetSystemMetrics(SM_SHUTTINGDOWN) != 0) return;
+    if (tell == 0 || TroubleBoxesHeld || GetSystemMetrics(SM_SHUTTINGDOWN) != 0) return;
     ToldTrouble |= tell;
     PendingTrouble &= ~tell;
     char text[1000];

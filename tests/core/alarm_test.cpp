@@ -67,12 +67,16 @@ TEST(AlarmKinds, AShutdownThatDoesNotGetUnderWayIsToldWithItsError)
         {"adjusted, not all assigned, refused", true, 1300, false, ShutdownNotPermitted},
         {"the adjustment failed", false, 5, true, ShutdownNotPermitted},
         {"an unrelated error left over", true, 87, true, ShutdownUnderWay},
+        // Refused since the session is already ending (the user's shutdown, Mivo's time-up
+        // beside it): the computer goes off all the same.
+        {"refused, a shutdown already under way", true, 1115, false, ShutdownUnderWay},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(JudgeShutdown(ShutdownPrivilegeTaken(c.adjusted, c.lastError), c.accepted),
-                  c.outcome);
+        EXPECT_EQ(
+            JudgeShutdown(ShutdownPrivilegeTaken(c.adjusted, c.lastError), c.accepted, c.lastError),
+            c.outcome);
     }
 
     const struct

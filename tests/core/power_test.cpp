@@ -98,7 +98,7 @@ TEST(Power, WhatIsAskedOfWindows)
          AwakeSystem},
         {"standby, power unknown, an hour left",
          {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Unknown, Hour},
-         AwakeNothing},
+         AwakeSystem},
         {"standby, power unknown, a minute left",
          {0, 1, 1, 0, 0, 0, 0, 0, 0, MS, Unknown, 60000},
          AwakeSystem},

@@ -224,16 +224,18 @@ TEST(Power, AModernStandbyLaptopOnBatteryIsHeldOnlyAtTheEnd)
     EXPECT_EQ(Sequence(), "A S1 ") << "on mains: held";
     PowerSourceBecomes(0);
     EXPECT_EQ(Sequence(), "A S1 S0 ") << "on battery again: let go";
+    // A source Windows cannot name may be mains: a machine let go that should have been held
+    // misses its end.
     PowerSourceBecomes(255);
-    EXPECT_EQ(Sequence(), "A S1 S0 ") << "not known to be on mains: still let go";
+    EXPECT_EQ(Sequence(), "A S1 S0 S1 ") << "not known to be on battery: held";
     Command(CmdStartStop);
-    EXPECT_EQ(Sequence(), "A S1 S0 C ");
+    EXPECT_EQ(Sequence(), "A S1 S0 S1 S0 C ");
 
     // A classic laptop on battery.
     FakeModernStandby = false;
     PowerSourceBecomes(0);
     Command(CmdStartStop);
-    EXPECT_EQ(Sequence(), "A S1 S0 C S1 A ");
+    EXPECT_EQ(Sequence(), "A S1 S0 S1 S0 C S1 A ");
     Command(CmdStartStop);
 }
 

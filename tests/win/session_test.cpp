@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -107,6 +108,85 @@ TEST(SessionEnd, AShutdownOfItsOwnThatIsCancelledKeepsTheCountAgain)
     EXPECT_EQ(ExitCalls.size(), 1u);
 }
 
+// A box of the program's, owned by its window, seen within `milliseconds` while `start` runs:
+// its text ("" for none), answered so that the test goes on.
+std::string BoxWithin(DWORD milliseconds, const std::function<void()>& start)
+{
+    std::string text;
+    AsUser(
+        [&] {
+            const HWND box = WaitForWindow(
+                "Mivo 1.9", [](HWND w) { return GetWindow(w, GW_OWNER) == MainWindow; },
+                milliseconds);
+            if (box == nullptr) return;
+            text = WindowText(GetDlgItem(box, 0xFFFF));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        },
+        start);
+    return text;
+}
+
+// The user shuts Windows down while a shutdown count runs; the program says yes and counts on,
+// and its own shutdown, at the time-up before the session ends, is refused as one is already
+// under way. The computer goes off all the same: nothing to tell, and a box would hold up the
+// end.
+TEST(SessionEnd, AShutdownOfItsOwnBesideOneUnderWayTellsNobody)
+{
+    ExitRefusal = ERROR_SHUTDOWN_IN_PROGRESS;
+    const std::string folder = StartShutdownCount(5);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0), TRUE);
+    const std::string text =
+        BoxWithin(20000, [] { PumpUntil([] { return !ExitCalls.empty(); }, 20000); });
+    EXPECT_EQ(ExitCalls.size(), 1u) << "the time-up came while the session was ending";
+    EXPECT_EQ(text, "") << "a box during the session's end";
+    KeptCount kept;
+    EXPECT_FALSE(KeptInFile(folder, kept)) << "the computer is going off";
+    SendMessageA(MainWindow, WM_ENDSESSION, TRUE, 0);
+}
+
+// A shutdown of the program's own that got under way, stopped by another program before
+// Windows ever asked this one (it is asked last): no cancel is ever heard. The keeping starts
+// again once the shutdown has had its time to ask.
+TEST(SessionEnd, AShutdownNeverAskedAboutKeepsTheCountAgain)
+{
+    ExitRefusal = 0;
+    ShutdownWatchMilliseconds = 300;
+    const std::string folder = StartShutdownCount(5);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(PumpUntil([] { return !ExitCalls.empty(); }, 20000));
+    KeptCount kept;
+    EXPECT_TRUE(PumpUntil([&] { return KeptInFile(folder, kept); }, 10000))
+        << "kept again after the watch";
+    EXPECT_EQ(kept.Flags & KeptRunning, 0u) << "stopped for the shutdown";
+    EXPECT_EQ(kept.Target, 3000u);
+    ShutdownWatchMilliseconds = 60000;
+}
+
+// A Restart Manager close (an installer replacing files) asks the same question. The settings
+// file is held by a reader that lets nobody replace it, so the save at the question fails: a
+// box then would leave the question unanswered until someone clicked it. The user hears of it
+// once the end is cancelled.
+TEST(SessionEnd, FileTroubleAtTheQuestionWaitsUntilTheEndIsCancelled)
+{
+    ASSERT_FALSE(StartInTempFolder("Mivo.exe /m=5 b g").empty());
+    const std::string path = std::string(DataFolder) + "dMivo.dat";
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    LRESULT answer = 0;
+    const std::string inside = BoxWithin(8000, [&] {
+        answer = SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP);
+    });
+    EXPECT_EQ(answer, TRUE);
+    EXPECT_EQ(inside, "") << "a box inside WM_QUERYENDSESSION";
+    CloseHandle(held);
+    const std::string after = BoxWithin(WindowPatience, [] {
+        SendMessageA(MainWindow, WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
+    });
+    EXPECT_NE(after.find("dMivo.dat"), std::string::npos) << "told once the end is cancelled";
+}
+
 // A shutdown or restart that does not get under way: refused by Windows, or not permitted to
 // the account. The user is told in a window of the program's, in English, with the error; the
 // count is kept before that window shows, and is kept again from then on.
@@ -168,8 +248,8 @@ TEST_P(SessionEndFailed, TheUserIsToldAndTheCountIsKept)
 const FailedShutdown FailedShutdowns[] = {
     {"Refused", 5, true, ERROR_ACCESS_DENIED,
      "Mivo could not shut down the computer: Windows refused (error 5)."},
-    {"RestartRefused", 6, true, ERROR_SHUTDOWN_IN_PROGRESS,
-     "Mivo could not restart the computer: Windows refused (error 1115)."},
+    {"RestartRefused", 6, true, ERROR_NOT_SUPPORTED,
+     "Mivo could not restart the computer: Windows refused (error 50)."},
     {"NotPermitted", 5, false, 0,
      "Mivo could not shut down the computer: this account is not allowed to shut it down "
      "(error 1300)."},
