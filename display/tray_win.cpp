@@ -32,35 +32,41 @@ bool NotifyTrayIcon(HWND window, HICON icon, UINT id, UINT callbackMessage, cons
     return ShellNotifyIconProc(action, &record) != FALSE;
 }
 
-bool NotifyTrayBalloon(HWND window, UINT id, const char* text)
+namespace
+{
+
+bool SendTrayBalloon(HWND window, UINT id, const char* title, const char* text, DWORD flags)
 {
     NOTIFYICONDATAA record = {};
     record.cbSize = NOTIFYICONDATAA_V2_SIZE;
     record.hWnd = window;
     record.uID = id;
     record.uFlags = NIF_INFO;
+    CopyText(title, record.szInfoTitle);
     CopyText(text, record.szInfo);
-    CopyText(text[0] != 0 ? "Mivo" : "", record.szInfoTitle);
-    record.dwInfoFlags = NIIF_INFO | NIIF_NOSOUND;
+    record.dwInfoFlags = flags;
     return ShellNotifyIconProc(NIM_MODIFY, &record) != FALSE;
+}
+
+} // namespace
+
+bool NotifyTrayBalloon(HWND window, UINT id, const char* text)
+{
+    return SendTrayBalloon(window, id, text[0] != 0 ? "Mivo" : "", text, NIIF_INFO | NIIF_NOSOUND);
 }
 
 bool ExplainTrayIcon(HWND window)
 {
-    NOTIFYICONDATAA record = {};
-    record.cbSize = NOTIFYICONDATAA_V2_SIZE;
-    record.hWnd = window;
-    record.uFlags = NIF_INFO;
-    CopyText(UiStringOr(TrayBalloonTitleString, "Mivo is in the notification area"),
-             record.szInfoTitle);
     // Two slots of the strings file: each holds 49 characters at most.
+    char text[256];
     CopyText(UiStringOr(TrayBalloonFindString, "Hidden? Click ^ beside the clock to find it."),
-             record.szInfo);
-    AppendText(record.szInfo, " ");
-    AppendText(record.szInfo,
+             text);
+    AppendText(text, " ");
+    AppendText(text,
                UiStringOr(TrayBalloonKeepString, "Drag it beside the clock to keep it in view."));
-    record.dwInfoFlags = NIIF_INFO;
-    return ShellNotifyIconProc(NIM_MODIFY, &record) != FALSE;
+    return SendTrayBalloon(window, 0,
+                           UiStringOr(TrayBalloonTitleString, "Mivo is in the notification area"),
+                           text, NIIF_INFO);
 }
 
 uint32_t TrayIconsMade;

@@ -178,6 +178,14 @@ struct Notepad
     bool Focus() const;
 };
 
+// The kept count the settings file in `folder` holds now; false for none or a damaged one.
+struct KeptCount;
+bool KeptInFile(const std::string& folder, KeptCount& kept);
+// The clock's value, as a screen reader in another process reads it ("" when unreadable), and
+// such a value ("01:54.3") in milliseconds (0 when it is no such value).
+std::wstring ClockValue(HWND window);
+uint32_t Milliseconds(const std::wstring& shown);
+
 // The child-mode entry; returns the child's exit code.
 int RunChildMode(const char* mode);
 // Child mode "scale": the main window and its other windows at the screen's scale, measured

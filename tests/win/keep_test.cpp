@@ -46,16 +46,6 @@ SettingsRecord WithRunningCount(uint32_t target, uint64_t ago)
     return record;
 }
 
-// The kept count the settings file in `folder` holds now.
-bool KeptInFile(const std::string& folder, KeptCount& kept)
-{
-    const std::string image = ReadBytes(folder + "dMivo.dat");
-    if (image.size() != SettingsFileSize) return false;
-    SettingsRecord record = {};
-    std::memcpy(&record, image.data() + SettingsMagicSize, sizeof record);
-    return ReadKeptCount(record, kept);
-}
-
 std::vector<UINT> ExitCalls;
 BOOL WINAPI RecordExitWindows(UINT flags, DWORD)
 {
@@ -586,32 +576,6 @@ TEST(KeptCount, TheFileIsWrittenWhenTheCountChangesAndNeverPerTick)
     ASSERT_TRUE(KeptInFile(folder, kept));
     EXPECT_EQ(kept.Flags & KeptRunning, 0u);
     EXPECT_EQ(RestartCalls, (std::vector<std::wstring>{L"register '' 3", L"unregister"}));
-}
-
-// The clock's value, as a screen reader in another process reads it.
-std::wstring ClockValue(HWND window)
-{
-    IAccessible* clock = nullptr;
-    if (AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                   reinterpret_cast<void**>(&clock)) != S_OK)
-        return L"";
-    VARIANT self;
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR text = nullptr;
-    std::wstring value;
-    if (clock->get_accValue(self, &text) == S_OK && text != nullptr) value = text;
-    SysFreeString(text);
-    clock->Release();
-    return value;
-}
-
-// "01:54.3" in milliseconds.
-uint32_t Milliseconds(const std::wstring& shown)
-{
-    unsigned minutes = 0, seconds = 0, tenths = 0;
-    if (std::swscanf(shown.c_str(), L"%u:%u.%u", &minutes, &seconds, &tenths) != 3) return 0;
-    return (minutes * 60 + seconds) * 1000 + tenths * 100;
 }
 
 struct RealProgram

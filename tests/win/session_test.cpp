@@ -27,16 +27,6 @@
 namespace
 {
 
-// The kept count the settings file in `folder` holds now.
-bool KeptInFile(const std::string& folder, KeptCount& kept)
-{
-    const std::string image = ReadBytes(folder + "dMivo.dat");
-    if (image.size() != SettingsFileSize) return false;
-    SettingsRecord record = {};
-    std::memcpy(&record, image.data() + SettingsMagicSize, sizeof record);
-    return ReadKeptCount(record, kept);
-}
-
 bool RunningInFile(const std::string& folder)
 {
     KeptCount kept;
@@ -282,32 +272,6 @@ TEST(TaskbarMessages, PassTheFilterOfAnElevatedProgram)
     EXPECT_NE(
         WindowMessageFilterLate(MainWindow, RegisterWindowMessageA("TaskbarCreated"), MSGFLT_ALLOW),
         FALSE);
-}
-
-// The clock's value, as a screen reader in another process reads it.
-std::wstring ClockValue(HWND window)
-{
-    IAccessible* clock = nullptr;
-    if (AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                   reinterpret_cast<void**>(&clock)) != S_OK)
-        return L"";
-    VARIANT self;
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR text = nullptr;
-    std::wstring value;
-    if (clock->get_accValue(self, &text) == S_OK && text != nullptr) value = text;
-    SysFreeString(text);
-    clock->Release();
-    return value;
-}
-
-// "01:54.3" in milliseconds.
-uint32_t Milliseconds(const std::wstring& shown)
-{
-    unsigned minutes = 0, seconds = 0, tenths = 0;
-    if (std::swscanf(shown.c_str(), L"%u:%u.%u", &minutes, &seconds, &tenths) != 3) return 0;
-    return (minutes * 60 + seconds) * 1000 + tenths * 100;
 }
 
 // Whether `window` of another process has its tray icon: the shell modifies only an icon it has.
