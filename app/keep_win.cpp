@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <cstddef>
-
 #include "app/app_win.h"
 #include "app/keep.h"
 #include "app/switches.h"
@@ -37,6 +35,11 @@ constexpr UINT_PTR KeepTimer = 0x4B43;
 bool RestartAsked;
 // Keepings tried again since the last change of the count, after the file refused one.
 uint32_t KeepTries;
+// For a copy that is not the keeper, the record the file held at its last save, and whether it
+// held the keeper's count: saved with it are the settings that count is brought back by, never
+// this copy's own.
+SettingsRecord Theirs;
+bool TheirsKept;
 
 bool Keeps()
 {
@@ -51,13 +54,14 @@ bool TakeKeptBytes()
 {
     if (!Keeper)
     {
-        uint8_t bytes[sizeof Settings.KeptBytes];
-        const uint32_t steps = ReadSavedKeptBytes(bytes);
+        const uint32_t steps = ReadSavedRecord(Theirs);
         if ((steps & FileSkipSave) != 0) return false;
+        KeptCount kept;
+        TheirsKept = steps == FileUseIt && ReadKeptCount(Theirs, kept);
         CountLockGuard lock;
-        if (steps == FileUseIt)
-            for (uint32_t i = 0; i < sizeof bytes; ++i)
-                Settings.KeptBytes[i] = bytes[i];
+        if (TheirsKept)
+            for (uint32_t i = 0; i < sizeof Settings.KeptBytes; ++i)
+                Settings.KeptBytes[i] = Theirs.KeptBytes[i];
         else
             ClearKeptCount(Settings);
         return true;
@@ -85,7 +89,10 @@ bool TakeKeptBytes()
 // window), as they would without a count to keep.
 bool KeepInFile()
 {
-    TakeKeptBytes();
+    // A copy that is not the keeper has no count of its own to keep: the file holds the
+    // keeper's already.
+    if (!Keeper) return true;
+    if (!TakeKeptBytes()) return false;
     // The settings of one moment: the count's thread changes them under the lock.
     static SettingsRecord kept;
     {
@@ -139,33 +146,6 @@ void KeepAndTryAgain()
 VOID CALLBACK KeepWhenTheSecondIsOver(HWND, UINT, UINT_PTR, DWORD)
 {
     KeepAndTryAgain();
-}
-
-// The settings file's kept bytes cleared, every other byte as the file holds it: a kept count
-// this copy will not bring back is gone from the file at once, so that a crash before the next
-// save cannot bring it back, while what the command line changed waits for that save like any
-// other setting. A file that cannot be read as a whole record is left as it is.
-void ClearKeptBytesInFile()
-{
-    char path[600];
-    CopyText(DataFolder, path);
-    AppendText(path, "dMivo.dat");
-    const HANDLE file =
-        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    uint8_t image[SettingsFileSize];
-    uint32_t total = 0;
-    DWORD got = 0;
-    while (total < sizeof image &&
-           ReadFile(file, image + total, sizeof image - total, &got, nullptr) && got > 0)
-        total += got;
-    CloseHandle(file);
-    if (total != sizeof image || CheckSettingsMagic(image, total) != SettingsCurrentVersion) return;
-    uint8_t* const kept = image + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes);
-    for (uint32_t i = 0; i < sizeof Settings.KeptBytes; ++i)
-        kept[i] = 0;
-    ReplaceFileWhole(path, image, sizeof image);
 }
 
 } // namespace
@@ -224,8 +204,10 @@ void TakeKeeperRole()
     if (Keeper && FoundValid &&
         (!Resumes || PlanResume(Found, true, Found.KeptAt, FoundRules).Kind == ResumeNothing))
     {
+        // Gone from the file at once: a crash before the next save must not bring it back,
+        // while what the command line changed waits for that save like any other setting.
         ClearKeptCount(Settings);
-        ClearKeptBytesInFile();
+        ClearKeptCountInFile();
     }
 }
 
@@ -255,7 +237,7 @@ bool SaveWithKeptCount()
         TellFileTrouble();
         return false;
     }
-    return SaveSettings();
+    return SaveSettings(!Keeper && TheirsKept ? &Theirs : nullptr);
 }
 
 void KeepCountNow()

@@ -40,6 +40,31 @@ VOID CALLBACK ShutdownWatched(HWND window, UINT, UINT_PTR timer, DWORD)
     if (!SessionEndAsked && KeepingHasEnded()) ResumeKeeping();
 }
 
+// A shutdown or restart of the program's own carried out while the session was ending (0 for
+// none), and the error it met: should that end be cancelled, the computer stays on, and the
+// user, who asked for it, is told.
+uint32_t ShutdownOwed;
+DWORD ShutdownOwedError;
+constexpr UINT_PTR TellAfterEndTimer = 0x5354;
+
+void TellShutdownFailure(uint32_t action, uint32_t outcome, DWORD error)
+{
+    char text[600];
+    ShutdownFailureText(AlarmKindOf(action), static_cast<ShutdownOutcome>(outcome), error, text);
+    MessageBoxA(MainWindow, text, ProgramCaption, MB_OK | MB_ICONWARNING);
+}
+
+// What waited for the end of the session to be cancelled, told from the loop rather than
+// inside the message Windows sent.
+VOID CALLBACK TellAfterCancelledEnd(HWND window, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(window, timer);
+    TellFileTrouble();
+    const uint32_t action = ShutdownOwed;
+    ShutdownOwed = 0;
+    if (action != 0) TellShutdownFailure(action, ShutdownRefused, ShutdownOwedError);
+}
+
 // Posted by the counting thread when the system menu's Start/Stop entry must change: menus are
 // rebuilt on the window's own thread.
 constexpr UINT WM_REFRESHSYSTEMMENU = WM_APP + 1;
@@ -238,7 +263,7 @@ LRESULT MainWindowOnEndSession(WPARAM ending)
     SessionEndAsked = false;
     HoldFileTroubleBoxes(false);
     if (KeepingHasEnded()) ResumeKeeping();
-    TellFileTrouble();
+    SetTimer(MainWindow, TellAfterEndTimer, 0, TellAfterCancelledEnd);
     return 0;
 }
 
@@ -591,22 +616,27 @@ LRESULT CarryOutAlarmAction(uint32_t action, const char* path)
     RunCountOperation([](uint32_t tick) { return AcknowledgeTimeUp() | StopCount(tick); });
     ForgetKeptCount();
     const ShutdownResult result = ShutDownWindows(action);
+    if (SessionEndAsked)
+    {
+        // Beside a session already ending (Windows refuses a second shutdown while one is under
+        // way) nobody reads a box, and it would hold up the end; should the end be cancelled,
+        // the user hears of it then.
+        ShutdownOwed = action;
+        ShutdownOwedError =
+            result.Outcome == ShutdownUnderWay ? DWORD{ERROR_SHUTDOWN_IN_PROGRESS} : result.Error;
+        if (result.Outcome != ShutdownUnderWay) ResumeKeeping();
+        return 0;
+    }
     if (result.Outcome == ShutdownUnderWay)
     {
         // Windows asks the program last: another program that stops the shutdown, cancelled
         // by the user, may leave it never asked, and never told of the cancel. A session that
         // has not asked within the watch goes on, and so does the keeping.
-        if (!SessionEndAsked)
-            SetTimer(MainWindow, ShutdownWatchTimer, ShutdownWatchMilliseconds, ShutdownWatched);
+        SetTimer(MainWindow, ShutdownWatchTimer, ShutdownWatchMilliseconds, ShutdownWatched);
         return 0;
     }
     ResumeKeeping();
-    // Beside a session already ending nobody reads a box, and it would hold up the end.
-    if (SessionEndAsked) return 0;
-    char text[600];
-    ShutdownFailureText(AlarmKindOf(action), static_cast<ShutdownOutcome>(result.Outcome),
-                        result.Error, text);
-    MessageBoxA(MainWindow, text, ProgramCaption, MB_OK | MB_ICONWARNING);
+    TellShutdownFailure(action, result.Outcome, result.Error);
     return 0;
 }
 

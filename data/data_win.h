@@ -38,19 +38,25 @@ void LoadSettings();
 extern bool SettingsFileHeld;
 extern bool StringsFileHeld;
 // Writes "dMivo.dat" whole: a failed save leaves the previous file as it was. SettingsSaves
-// counts the saves made, the keepings among them.
-bool SaveSettings();
+// counts the saves made, the keepings among them. With `keptFrom`, the kept count and the
+// settings it is brought back by are written from that record (the keeper's, for a copy that
+// is not the keeper), every other byte from Settings.
+bool SaveSettings(const SettingsRecord* keptFrom = nullptr);
 extern uint32_t SettingsSaves;
-// The kept-count bytes (app/keep.h) of the settings file as it is now, for a copy that is not
-// the keeper: FileUseIt with the bytes, FileNoneKept when there is no file of the current
-// version to read them from, FileSkipSave when the file stays busy (the save must not go on).
-uint32_t ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes]);
+// The settings file's record as it is now, for a copy that is not the keeper (the keeper's
+// kept count, app/keep.h, and what brings it back): FileUseIt with the record, FileNoneKept when
+// there is no file of the current version to read them from, FileSkipSave when the file stays busy
+// (the save must not go on).
+uint32_t ReadSavedRecord(SettingsRecord& saved);
 // A keeping: the kept count of `kept`, with the settings its return reads (CopyKeptCount), written
 // into the settings file, and every other byte as the file holds it (where there is no file of
 // the current version, as last loaded or written), so that the placement and the other settings
 // reach the file only at the whole saves. False when
 // nothing was written: the file busy, a failed replace, or a file held since start-up.
 bool SaveKeptCount(const SettingsRecord& kept);
+// The settings file's kept bytes cleared, every other byte as the file holds it; a file without
+// a record of the current version is left as it is.
+bool ClearKeptCountInFile();
 void ApplyDefaultSettings();
 // The options window's Reset: the defaults while the program runs, beside the counting thread.
 // SettingsResets counts them: a page that keeps edits of its own until OK tells by it that a
@@ -66,8 +72,9 @@ extern uint32_t WindowsBuild;
 
 // Replaces the file at `path` with `size` bytes in one step: the bytes are written and flushed
 // beside it first, so a failure leaves the old file whole. A replace the old file's reader
-// refuses is tried again for about a second. False on failure.
-bool ReplaceFileWhole(const char* path, const void* bytes, uint32_t size);
+// refuses is tried again for about a second when `patient` (a keeping is not: the window's
+// thread must not wait, and its own timer tries again a second later). False on failure.
+bool ReplaceFileWhole(const char* path, const void* bytes, uint32_t size, bool patient = true);
 
 // Opens `path` for reading beside any other reader or writer; a busy file is tried again for
 // about a second where `use` waits for one (data/settings.h). Returns the steps that follow:

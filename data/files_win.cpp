@@ -51,7 +51,7 @@ uint32_t OpenForReading(const char* path, FileUse use, HANDLE& file)
     }
 }
 
-bool ReplaceFileWhole(const char* path, const void* bytes, uint32_t size)
+bool ReplaceFileWhole(const char* path, const void* bytes, uint32_t size, bool patient)
 {
     char fresh[600 + 8];
     CopyText(path, fresh);
@@ -72,7 +72,7 @@ bool ReplaceFileWhole(const char* path, const void* bytes, uint32_t size)
     {
         if (MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
-        if (StepsAfterFailure(FileUse::Replace, firstLook) != FileTryAgain) break;
+        if (!patient || StepsAfterFailure(FileUse::Replace, firstLook) != FileTryAgain) break;
     }
     DeleteFileA(fresh);
     return false;

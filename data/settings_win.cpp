@@ -18,11 +18,11 @@ void SettingsPath(char (&path)[600])
     AppendText(path, "dMivo.dat");
 }
 
-// Reads until `size` bytes are in or the file ends; returns the count.
 // The record as the settings file was last read or written whole: what a keeping writes
 // around its kept bytes when the file has no record of its own to give.
 SettingsRecord LastWritten;
 
+// Reads until `size` bytes are in or the file ends; returns the count.
 uint32_t ReadUpTo(HANDLE file, uint8_t* into, uint32_t size)
 {
     uint32_t total = 0;
@@ -136,11 +136,11 @@ uint32_t ReadSettingsImage(FileUse use, uint8_t (&image)[SettingsFileSize])
 }
 
 // Writes `image` over the settings file; notes a failure to tell, and mends one told of.
-bool WriteSettingsImage(const uint8_t (&image)[SettingsFileSize])
+bool WriteSettingsImage(const uint8_t (&image)[SettingsFileSize], bool patient = true)
 {
     char path[600];
     SettingsPath(path);
-    if (!ReplaceFileWhole(path, image, sizeof image))
+    if (!ReplaceFileWhole(path, image, sizeof image, patient))
     {
         NoteFileTrouble(TroubleSettingsNotSaved);
         return false;
@@ -152,7 +152,7 @@ bool WriteSettingsImage(const uint8_t (&image)[SettingsFileSize])
 
 } // namespace
 
-uint32_t ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes])
+uint32_t ReadSavedRecord(SettingsRecord& saved)
 {
     uint8_t image[SettingsFileSize];
     const uint32_t steps = ReadSettingsImage(FileUse::SavedKeptBytes, image);
@@ -161,8 +161,7 @@ uint32_t ReadSavedKeptBytes(uint8_t (&bytes)[sizeof Settings.KeptBytes])
         if ((steps & FileTell) != 0) NoteFileTrouble(TroubleSettingsNotSaved);
         return steps;
     }
-    std::memcpy(bytes, image + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes),
-                sizeof bytes);
+    std::memcpy(&saved, image + SettingsMagicSize, sizeof saved);
     return FileUseIt;
 }
 
@@ -178,10 +177,19 @@ bool SaveKeptCount(const SettingsRecord& kept)
     std::memcpy(&record, image + SettingsMagicSize, sizeof record);
     CopyKeptCount(kept, record);
     std::memcpy(image + SettingsMagicSize, &record, sizeof record);
+    return WriteSettingsImage(image, false);
+}
+
+bool ClearKeptCountInFile()
+{
+    uint8_t image[SettingsFileSize];
+    if (SettingsFileHeld || ReadSettingsImage(FileUse::Keeping, image) != FileUseIt) return false;
+    std::memset(image + SettingsMagicSize + offsetof(SettingsRecord, KeptBytes), 0,
+                sizeof Settings.KeptBytes);
     return WriteSettingsImage(image);
 }
 
-bool SaveSettings()
+bool SaveSettings(const SettingsRecord* keptFrom)
 {
     ++SettingsSaves;
     if (WindowState == WindowNormal && MainWindow != nullptr)
@@ -195,6 +203,13 @@ bool SaveSettings()
     if (SettingsFileHeld) return false;
     uint8_t image[SettingsFileSize];
     BuildSettingsImage(Settings, image);
+    if (keptFrom != nullptr)
+    {
+        SettingsRecord record;
+        std::memcpy(&record, image + SettingsMagicSize, sizeof record);
+        CopyKeptCount(*keptFrom, record);
+        std::memcpy(image + SettingsMagicSize, &record, sizeof record);
+    }
     const bool saved = WriteSettingsImage(image);
     TellFileTrouble();
     return saved;

@@ -239,6 +239,26 @@ TEST(KeptCount, AKeepingThatFindsTheFileHeldTriesAgain)
         << "kept once the file is free";
 }
 
+// A keeping that finds the file held by a reader that lets nobody replace it is tried
+// again a second later by the keeping's own timer: the window's thread must not also sleep on
+// the replace (a second at every try, eleven times for one change of the count).
+TEST(KeptCount, AKeepingAgainstAHeldFileDoesNotSleepOnTheWindowsThread)
+{
+    const std::string folder = StartInTempFolder("Mivo.exe /m=5 b", DefaultSettingsImage());
+    ASSERT_FALSE(folder.empty());
+    const HANDLE reader = CreateFileA((folder + "dMivo.dat").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    LONG& tries = const_cast<LONG&>(BusyTries[static_cast<uint32_t>(FileUse::Replace)]);
+    const LONG before = InterlockedCompareExchange(&tries, 0, 0);
+    const uint32_t saves = SettingsSaves;
+    Command(CmdStartStop);
+    EXPECT_TRUE(PumpUntil([&] { return SettingsSaves > saves; }));
+    const LONG slept = InterlockedCompareExchange(&tries, 0, 0) - before;
+    CloseHandle(reader);
+    EXPECT_EQ(slept, 0) << "pauses of 50 ms on the window's thread for one keeping";
+}
+
 // A keeping writes the kept bytes alone: every other byte as the file holds it, even bytes
 // another program changed behind the keeper's back; the window's placement and a change made
 // in memory (the context menu's Mute) wait for the whole save at exit.
@@ -424,6 +444,31 @@ TEST(KeptCount, ASecondCopyLeavesTheKeepersCountAlone)
     ASSERT_TRUE(KeptInFile(folder, kept));
     EXPECT_EQ(kept.Target, 900000u);
     EXPECT_EQ(std::memcmp(Settings.KeptBytes, theirs.KeptBytes, sizeof theirs.KeptBytes), 0);
+}
+
+// A second copy's whole save (its close) writes the keeper's kept count with the settings that
+// count is brought back by as the keeper left them, not its own: after a crash of the keeper,
+// its count must not come back with another copy's set time, direction and action.
+TEST(KeptCount, ASecondCopysSaveLeavesTheKeepersCountWithItsRules)
+{
+    const std::string folder = NewTempFolder();
+    OtherKeeper keeper(folder);
+    ASSERT_NE(keeper.mutex, nullptr);
+    ASSERT_FALSE(StartInFolder(folder, "Mivo.exe /m=7", SettingsImage(DefaultRecord())).empty());
+    SettingsRecord theirs = WithRunningCount(900000, 1000);
+    theirs.SetTime = 900000;
+    theirs.AlarmAction = 5;
+    WriteBytes(folder + "dMivo.dat", SettingsImage(theirs));
+    SaveWithKeptCount();
+    const std::string image = ReadBytes(folder + "dMivo.dat");
+    ASSERT_EQ(image.size(), SettingsFileSize);
+    SettingsRecord file;
+    std::memcpy(&file, image.data() + SettingsMagicSize, sizeof file);
+    KeptCount kept;
+    ASSERT_TRUE(ReadKeptCount(file, kept));
+    EXPECT_EQ(kept.Target, 900000u) << "the keeper's count";
+    EXPECT_EQ(file.SetTime, theirs.SetTime) << "the keeper's set time, not the second copy's";
+    EXPECT_EQ(file.AlarmAction, theirs.AlarmAction) << "and its action";
 }
 
 int Writes;

@@ -135,6 +135,24 @@ TEST(SessionEnd, AShutdownOfItsOwnBesideOneUnderWayTellsNobody)
     SendMessageA(MainWindow, WM_ENDSESSION, TRUE, 0);
 }
 
+// The program's own shutdown, refused at its time-up because the user's shutdown is
+// already under way, and then the user's shutdown is cancelled (another program blocked it).
+// The computer stays on: the action the count ended with must not be lost without a word.
+TEST(SessionEnd, ARefusedShutdownBesideACancelledEndIsTold)
+{
+    ExitRefusal = ERROR_SHUTDOWN_IN_PROGRESS;
+    const std::string folder = StartShutdownCount(5);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0), TRUE);
+    ASSERT_TRUE(PumpUntil([] { return !ExitCalls.empty(); }, 20000));
+    ExitRefusal = 0;
+    const std::string text =
+        BoxWithin(WindowPatience, [] { SendMessageA(MainWindow, WM_ENDSESSION, FALSE, 0); });
+    EXPECT_EQ(text, "Mivo could not shut down the computer: Windows refused (error 1115).")
+        << "the session goes on, the computer stays on: the user who asked for it is told";
+    EXPECT_EQ(ExitCalls.size(), 1u) << "not tried again behind the user's cancel";
+}
+
 // A shutdown of the program's own that got under way, stopped by another program before
 // Windows ever asked this one (it is asked last): no cancel is ever heard. The keeping starts
 // again once the shutdown has had its time to ask.
