@@ -672,8 +672,11 @@ bool RunUnixCommand(const std::string& command)
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a Unix program without a process or thread handle and copies out a
+    // PROCESS_INFORMATION it never filled: closing those values closed whatever handles of this
+    // process they happened to name (a test's Notepad among them, whose handle, reused, later
+    // ended this very process with exit code 0 before the test could report). So nothing here is
+    // closed; the marker file says when the command is over.
     std::string seen = "Z:" + marker;
     for (char& c : seen)
         if (c == '/') c = '\\';
