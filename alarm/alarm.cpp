@@ -43,6 +43,7 @@ bool PlayableWave(const uint8_t* head, uint32_t count, uint64_t fileSize)
     if (count > fileSize) count = static_cast<uint32_t>(fileSize);
     if (count < 12 || !SameTag(head, "RIFF") || !SameTag(head + 8, "WAVE")) return false;
     bool format = false;
+    uint32_t block = 0;
     // Chunks follow one another, each an even number of bytes long.
     for (uint64_t at = 12; at + 8 <= fileSize;)
     {
@@ -50,7 +51,12 @@ bool PlayableWave(const uint8_t* head, uint32_t count, uint64_t fileSize)
         if (at + 8 > count) return true;
         const uint8_t* chunk = head + at;
         const uint32_t size = Little(chunk + 4, 4);
-        if (SameTag(chunk, "data")) return format;
+        // The player starts an empty recording, or one cut at its data's header, and is silent.
+        if (SameTag(chunk, "data"))
+        {
+            const uint64_t inFile = fileSize - (at + 8);
+            return format && (size < inFile ? size : inFile) >= block;
+        }
         if (SameTag(chunk, "fmt ") && !format)
         {
             if (size < 14 || at + 8 + 14 > fileSize) return false;
@@ -60,6 +66,7 @@ bool PlayableWave(const uint8_t* head, uint32_t count, uint64_t fileSize)
             if (Little(fields + 2, 2) == 0 || Little(fields + 4, 4) == 0 ||
                 Little(fields + 12, 2) == 0)
                 return false;
+            block = Little(fields + 12, 2);
             format = true;
         }
         at += 8 + uint64_t{size} + (size & 1);

@@ -69,10 +69,11 @@ bool IsWaveSound(const char* path);
 
 // Whether a file that begins with `head` (the first `count` bytes of its `fileSize`) is a wave
 // the system's sound player can take: "RIFF", "WAVE", then a format chunk ("fmt ", its basic
-// 14 bytes giving channels, a rate and a block size) and after it a data chunk, each lying
-// within the file, as the player looks for them. Anything else it drops without a sound, and
-// a time-up must not be silent. Chunks beyond the bytes read are taken as they say, while they
-// lie within the file: WaveHeadSize bytes hold the header of every ordinary wave.
+// 14 bytes giving channels, a rate and a block size) and after it a data chunk with at least
+// one whole block of samples, each lying within the file, as the player looks for them.
+// Anything else it drops without a sound, and a time-up must not be silent. Chunks beyond the
+// bytes read are taken as they say, while they lie within the file: WaveHeadSize bytes hold the
+// header of every ordinary wave.
 constexpr uint32_t WaveHeadSize = 4096;
 bool PlayableWave(const uint8_t* head, uint32_t count, uint64_t fileSize);
 

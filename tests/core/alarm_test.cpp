@@ -159,8 +159,8 @@ const std::string Samples(1600, '\x80');
 
 // What the system's sound player takes: a wave with its format, then its data, each within the
 // file. A file cut inside its header, a text, another kind of RIFF, a format that gives no
-// channels, rate or block, or data before the format are not sounds it plays; a wave cut inside
-// its samples plays what it has.
+// channels, rate or block, data before the format, or data without one whole block of samples
+// are not sounds it plays; a wave cut inside its samples plays what it has.
 TEST(AlarmSounds, WhichFilesTheSoundPlayerCanPlay)
 {
     const std::string wave = Riff("WAVE", Chunk("fmt ", Format()) + Chunk("data", Samples));
@@ -174,7 +174,19 @@ TEST(AlarmSounds, WhichFilesTheSoundPlayerCanPlay)
     } cases[] = {
         {"a whole wave", wave, true},
         {"cut inside its samples", wave.substr(0, 100), true},
-        {"cut after the data chunk's header", wave.substr(0, 44), true},
+        {"cut after the data chunk's header: no sample", wave.substr(0, 44), false},
+        {"cut after its first sample", wave.substr(0, 45), true},
+        {"a data chunk of no bytes", Riff("WAVE", Chunk("fmt ", Format()) + Chunk("data", "")),
+         false},
+        {"a data chunk of no bytes, then a list",
+         Riff("WAVE", Chunk("fmt ", Format()) + Chunk("data", "") + Chunk("LIST", "INFOabcd")),
+         false},
+        {"stereo 16-bit, cut inside its first block",
+         Riff("WAVE", Chunk("fmt ", Format(2, 8000, 4)) + Chunk("data", Samples)).substr(0, 47),
+         false},
+        {"stereo 16-bit, its first block whole",
+         Riff("WAVE", Chunk("fmt ", Format(2, 8000, 4)) + Chunk("data", Samples)).substr(0, 48),
+         true},
         {"cut before the data chunk", wave.substr(0, 36), false},
         {"cut inside the format", wave.substr(0, 30), false},
         {"cut after WAVE", wave.substr(0, 12), false},
