@@ -179,7 +179,7 @@ void ResumeKeptCount();
 uint64_t WallClock();
 bool SaveWithKeptCount();
 void KeepCountSoon();
-void KeepCountNow();
+bool KeepCountNow();
 void ForgetKeptCount();
 void ResumeKeeping();
 bool KeepingHasEnded();

@@ -240,14 +240,15 @@ bool SaveWithKeptCount()
     return SaveSettings(!Keeper && TheirsKept ? &Theirs : nullptr);
 }
 
-void KeepCountNow()
+bool KeepCountNow()
 {
     KillTimer(MainWindow, KeepTimer);
     KeptTick = GetTickCount();
     KeptOnce = true;
     KeepTries = 0;
-    SaveWithKeptCount();
+    const bool kept = SaveWithKeptCount();
     ApplyRestartRequest();
+    return kept;
 }
 
 void KeepCountSoon()

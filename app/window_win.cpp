@@ -30,6 +30,9 @@ using SetLayeredWindowAttributesProc = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD
 
 // Windows has asked whether the session may end and not yet said whether it does.
 bool SessionEndAsked;
+// The file refused the keeping at that question, which ended any keeping waiting to be tried
+// again: a cancelled end keeps the count again.
+bool SessionQuestionUnkept;
 // Set when a shutdown of the program's own got under way, until Windows asks about it.
 constexpr UINT_PTR ShutdownWatchTimer = 0x5357;
 
@@ -245,7 +248,7 @@ LRESULT MainWindowOnQueryEndSession()
     SessionEndAsked = true;
     KillTimer(MainWindow, ShutdownWatchTimer);
     HoldFileTroubleBoxes(true);
-    KeepCountNow();
+    SessionQuestionUnkept = !KeepCountNow();
     return TRUE;
 }
 
@@ -262,7 +265,11 @@ LRESULT MainWindowOnEndSession(WPARAM ending)
     }
     SessionEndAsked = false;
     HoldFileTroubleBoxes(false);
-    if (KeepingHasEnded()) ResumeKeeping();
+    if (KeepingHasEnded())
+        ResumeKeeping();
+    else if (SessionQuestionUnkept)
+        KeepCountSoon();
+    SessionQuestionUnkept = false;
     SetTimer(MainWindow, TellAfterEndTimer, 0, TellAfterCancelledEnd);
     return 0;
 }

@@ -174,25 +174,33 @@ TEST(SessionEnd, AShutdownNeverAskedAboutKeepsTheCountAgain)
 // A Restart Manager close (an installer replacing files) asks the same question. The settings
 // file is held by a reader that lets nobody replace it, so the save at the question fails: a
 // box then would leave the question unanswered until someone clicked it. The user hears of it
-// once the end is cancelled.
+// once the end is cancelled, and the count, stopped while the file was held, is kept once the
+// reader lets go: a crash later must not bring it back running.
 TEST(SessionEnd, FileTroubleAtTheQuestionWaitsUntilTheEndIsCancelled)
 {
-    ASSERT_FALSE(StartInTempFolder("Mivo.exe /m=5 b g").empty());
+    const std::string folder = StartInTempFolder("Mivo.exe /m=5 b g");
+    ASSERT_FALSE(folder.empty());
+    KeptCount kept;
+    ASSERT_TRUE(PumpUntil([&] { return KeptInFile(folder, kept) && kept.Flags & KeptRunning; }));
     const std::string path = std::string(DataFolder) + "dMivo.dat";
     const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SendMessageA(MainWindow, WM_COMMAND, CmdStartStop, 0);
     LRESULT answer = 0;
     const std::string inside = BoxWithin(8000, [&] {
         answer = SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP);
     });
     EXPECT_EQ(answer, TRUE);
     EXPECT_EQ(inside, "") << "a box inside WM_QUERYENDSESSION";
-    CloseHandle(held);
     const std::string after = BoxWithin(WindowPatience, [] {
         SendMessageA(MainWindow, WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
     });
     EXPECT_NE(after.find("dMivo.dat"), std::string::npos) << "told once the end is cancelled";
+    CloseHandle(held);
+    EXPECT_TRUE(
+        PumpUntil([&] { return KeptInFile(folder, kept) && !(kept.Flags & KeptRunning); }, 15000))
+        << "the stopped count is kept once the file can be written";
 }
 
 // A shutdown or restart that does not get under way: refused by Windows, or not permitted to
