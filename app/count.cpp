@@ -60,7 +60,10 @@ bool CountCanEnd()
 
 uint32_t ResolveSelection(uint32_t selection)
 {
-    return selection <= 2 ? Settings.PresetTimes[selection] : selection;
+    // Never past the longest count (milliseconds typed beside it, a damaged preset): no 32-bit
+    // count could pass such an end.
+    const uint32_t time = selection <= 2 ? Settings.PresetTimes[selection] : selection;
+    return time < LongestCount ? time : LongestCount;
 }
 
 uint32_t ElapsedCount(uint32_t tick)
@@ -172,8 +175,8 @@ uint32_t LoadSetTime(uint32_t selection)
 
 uint32_t LoadTime(uint32_t time)
 {
-    // A time past the longest count (milliseconds typed beside it, a damaged preset) is one no
-    // 32-bit count could pass: the count would never end.
+    // A time past the longest count is one no 32-bit count could pass: the count would never
+    // end.
     if (time > LongestCount) time = LongestCount;
     Count.TargetTime = time;
     Settings.SetTime = time;
@@ -395,6 +398,12 @@ uint32_t AddTime(uint32_t tick, uint32_t serial)
 {
     const AddPlan plan = PlanAddTime(serial);
     if (plan.Kind == AddsNothing) return 0;
+    // Counting has passed the end and the thread has not yet given its time-up (a sleep went
+    // past it): the time-up is owed to that end, and how late it comes is measured from there.
+    // Moved on, an end the computer slept through would come as on time, and an action that
+    // asks first when late would go ahead.
+    if (plan.Kind == AddMovesTheEnd && Count.Running != 0 && ElapsedCount(tick) > Count.TargetTime)
+        return 0;
     Count.TargetTime = plan.Target;
     if (plan.Kind == AddAnswersTimeUp)
     {

@@ -96,7 +96,8 @@ constexpr uint32_t ShortestRepeat = 2000;
 uint32_t ConvertToMilliseconds(uint32_t days, uint32_t hours, uint32_t minutes, uint32_t seconds,
                                uint32_t milliseconds);
 
-// The time a selection stands for: 0, 1 and 2 pick a preset, any other value is a time in ms.
+// The time a selection stands for: 0, 1 and 2 pick a preset, any other value is a time in ms;
+// never more than the longest count.
 uint32_t ResolveSelection(uint32_t selection);
 
 // Whether the count can end: it counts down, or up to a set time (not endlessly up).
@@ -185,7 +186,8 @@ uint32_t ApplyCountCommand(uint32_t command, uint32_t tick, uint32_t serial = 0)
 // countdown from the step, a count up to a time on from its end. `serial` names the time-up a
 // window answers (0 from a key or the menu: whatever there is); a window's answer to anything
 // else does nothing. Nothing is added while a question before a shutdown, a restart or a file
-// run is open, nor at the longest count. Returns 0 when it added nothing.
+// run is open, nor at the longest count, nor to an end counting has passed before the thread
+// gave its time-up. Returns 0 when it added nothing.
 uint32_t AddTime(uint32_t tick, uint32_t serial);
 // What AddTime(tick, serial) would add now, in ms: the step, less near the longest count, 0
 // when nothing. The menu and the time-up window label it so; where it adds nothing the menu

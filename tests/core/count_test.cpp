@@ -1,4 +1,5 @@
 #include "count_fixture.h"
+#include "options/pages.h"
 
 namespace
 {
@@ -461,6 +462,54 @@ TEST_F(CountTest, NoCountEndsPastTheLongestCount)
     TakeCountEffects(SyncCount(T0 + 1000, 10, 0));
     EXPECT_EQ(Count.TargetTime, LongestCount);
     EXPECT_GT(TimeLeft(T0 + 1000), LongestCount - 60000);
+}
+
+} // namespace
+
+namespace
+{
+
+// A stopped countdown turned round counts up from what it showed to the selected preset, and
+// ends there: never later than the longest count, whatever the Times page stored for the
+// preset (milliseconds typed beside the longest time store a value past it).
+TEST_F(CountTest, AStoppedCountdownReversedEndsAtItsPresetOrTheLongestCount)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t typed[TimeFieldCount]; // the preset as typed: days, hours, minutes, s, ms
+        uint32_t end;                   // where the count-up must end
+    } cases[] = {
+        {"a preset of 5 minutes", {0, 0, 5, 0, 0}, 300000},
+        {"a preset of the longest time", {49, 17, 2, 47, 0}, LongestCount},
+        {"the longest time with 500 ms typed beside it", {49, 17, 2, 47, 500}, LongestCount},
+        {"49 days 23:59:59 with 999 ms typed beside them", {49, 23, 59, 59, 999}, LongestCount},
+    };
+    constexpr uint32_t Shown = 60000; // the stopped countdown shows a minute
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Settings.FlashDisplay = 0;
+        Settings.CountUntil = 0; // counting up to a time
+        Settings.PresetTimes[0] = JoinTimeFields(c.typed);
+        Settings.SelectedTime = 0;
+        Settings.CountDirection = 1;
+        LoadTime(Shown);
+        TakeCountEffects(ReverseCount(T0));
+        ASSERT_EQ(Settings.CountDirection, 0u);
+        ASSERT_EQ(ShownValue(T0), Shown);
+        StartCount(T0);
+        ShellSim shell;
+        shell.Pass(T0);
+        // Up from a minute to the end: the time-up comes a millisecond after it is reached.
+        const uint32_t reached = T0 + (c.end - Shown);
+        shell.Pass(reached);
+        EXPECT_EQ(shell.timeUpTicks.size(), 0u) << "not before its end";
+        shell.Pass(reached + 1);
+        EXPECT_EQ(shell.timeUpTicks.size(), 1u) << "a time-up at its end";
+        EXPECT_LE(Count.TargetTime, LongestCount);
+    }
 }
 
 } // namespace

@@ -552,4 +552,43 @@ TEST_F(PowerTest, ACountStartedWhileAQuestionIsOpenAsksAtItsEndToo)
     EXPECT_EQ(Count.Running, 1u);
 }
 
+// A shutdown countdown of a minute whose end the computer slept through by more than a minute:
+// at the wake, whatever the user presses before the counting thread looks, the shutdown it
+// finds is late and asks first. "Add" meant more time: it never turns that question into a
+// shutdown at once.
+TEST_F(PowerTest, AKeyPressedOnWakingNeverMakesALateShutdownGoAhead)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t command; // 0: nothing before the thread's pass
+    } cases[] = {
+        {"nothing pressed", 0},
+        {"Add Time pressed", CmdAddTime},
+    };
+    constexpr uint32_t Set = 60000;   // the set time, and the step Add Time adds
+    constexpr uint32_t Slept = 70000; // past the end when the computer wakes
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Settings.FlashDisplay = 0;
+        Settings.AlarmAction = 5;
+        Settings.AddStep = Set;
+        LoadSetTime(Set);
+        StartCount(T0);
+        ShellSim shell;
+        shell.Pass(T0);
+        const uint32_t woke = T0 + Set + Slept;
+        if (c.command != 0)
+        {
+            TakeCountEffects(ApplyCountCommand(c.command, woke, 0));
+            TakeCountEffects(DerivedCountEffects(woke));
+        }
+        const CountRequests found = shell.Pass(woke + 1);
+        EXPECT_EQ(shell.CountPosts(CmdAlarmAction), 0u) << "no shutdown unasked";
+        EXPECT_EQ(found.TimeUpAsks, 1u) << "the question";
+    }
+}
+
 } // namespace
