@@ -29,10 +29,24 @@ void AddSubmenu(MenuList& list, const char* text, uint32_t submenu)
 
 void FormatAddTimeLabel(uint32_t amount, char (&label)[32])
 {
+    const uint32_t time = amount != 0 ? amount : AddTimeStep();
+    // The short form rounds up, as suits what is left; a step names exactly what it adds, so
+    // milliseconds typed into it show as a fraction ("Add 0:10.5").
+    uint32_t fraction = time % 1000;
     char step[16];
-    FormatShortTime(amount != 0 ? amount : AddTimeStep(), step);
+    FormatShortTime(time - fraction, step);
     CopyText("Add ", label);
     AppendText(label, step);
+    if (fraction == 0) return;
+    char digits[5] = {'.'};
+    uint32_t count = 1;
+    for (uint32_t unit = 100; fraction != 0; unit /= 10)
+    {
+        digits[count++] = static_cast<char>('0' + fraction / unit);
+        fraction %= unit;
+    }
+    digits[count] = '\0';
+    AppendText(label, digits);
 }
 
 void BuildContextMenu(const ContextMenuState& state, ContextMenuModel& menu)

@@ -61,7 +61,8 @@ struct ContextMenuModel
 };
 
 // "Add 1:00": Add Time's entry and button, what it adds (`amount`, ms) in the count's short
-// form; the step where it adds nothing now (0).
+// form, with a fraction where it has milliseconds ("Add 0:10.5"); the step where it adds
+// nothing now (0).
 void FormatAddTimeLabel(uint32_t amount, char (&label)[32]);
 
 // Fills `menu` from the settings record and `state`. The preset labels are formatted into the

@@ -30,6 +30,6 @@ struct CountTextResult
 CountTextResult FormatCountText(uint32_t count, char* dest);
 
 // A span in the count's short form, whole seconds rounded up: M:SS under an hour, H:MM:SS from
-// an hour ("0:30", "5:00", "1:00:00", "24:00:00"). For what is left and for the step of Add
-// Time, where a fraction or a day's field would only be noise.
+// an hour ("0:30", "5:00", "1:00:00", "24:00:00"). For what is left, where a fraction or a
+// day's field would only be noise, and the whole seconds of Add Time's step.
 void FormatShortTime(uint32_t milliseconds, char (&dest)[16]);

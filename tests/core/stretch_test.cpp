@@ -5,6 +5,7 @@
 
 #include "count_fixture.h"
 #include "display/menu.h"
+#include "options/pages.h"
 
 namespace
 {
@@ -562,9 +563,10 @@ TEST(AddTimeLabel, TheStepInTheShortForm)
         uint32_t step;
         const char* label;
     } cases[] = {
-        {0, "Add 1:00"},          {1000, "Add 0:01"},       {1500, "Add 0:02"},
+        {0, "Add 1:00"},          {1000, "Add 0:01"},       {1500, "Add 0:01.5"},
         {30000, "Add 0:30"},      {300000, "Add 5:00"},     {3599000, "Add 59:59"},
         {3600000, "Add 1:00:00"}, {5400000, "Add 1:30:00"}, {86400000, "Add 24:00:00"},
+        {10050, "Add 0:10.05"},   {60001, "Add 1:00.001"},  {3600999, "Add 1:00:00.999"},
     };
     for (const auto& c : cases)
     {
@@ -581,6 +583,64 @@ TEST(AddTimeLabel, TheStepInTheShortForm)
     EXPECT_STREQ(text, "0:00");
     FormatShortTime(59001, text);
     EXPECT_STREQ(text, "1:00") << "what is left, rounded up";
+}
+
+// The time a label such as "Add 1:30:00" or "Add 0:10.5" names, in ms.
+uint64_t NamedTime(const char* label)
+{
+    uint64_t whole = 0, current = 0, fraction = 0, scale = 1;
+    bool inFraction = false;
+    for (const char* p = label; *p != 0; ++p)
+    {
+        if (*p == ':')
+        {
+            whole = (whole + current) * 60;
+            current = 0;
+        }
+        else if (*p == '.')
+            inFraction = true;
+        else if (*p >= '0' && *p <= '9')
+        {
+            const auto digit = static_cast<uint64_t>(*p - '0');
+            if (inFraction)
+            {
+                fraction = fraction * 10 + digit;
+                scale *= 10;
+            }
+            else
+                current = current * 10 + digit;
+        }
+    }
+    return (whole + current) * 1000 + fraction * 1000 / scale;
+}
+
+// A step typed on the Times page with its milliseconds: "Add" names the time a press adds, not
+// a longer one.
+TEST_F(CountTest, AddTimeNamesTheTimeItAdds)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t typed[5]; // the step as typed: days, hours, minutes, s, ms
+    } cases[] = {
+        {"a minute", {0, 0, 1, 0, 0}},
+        {"ten and a half seconds", {0, 0, 0, 10, 500}},
+        {"a minute and 1 ms", {0, 0, 1, 0, 1}},
+        {"an hour and 999 ms", {0, 1, 0, 0, 999}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Settings.AddStep = JoinOptionalTimeFields(c.typed);
+        StartCountdown(600000, T0);
+        char label[32];
+        FormatAddTimeLabel(AddTimeAmount(0), label);
+        const uint32_t before = TimeLeft(T0 + 1000);
+        ASSERT_NE(AddTime(T0 + 1000, 0), 0u);
+        const uint32_t added = TimeLeft(T0 + 1000) - before;
+        EXPECT_EQ(NamedTime(label), added) << label;
+    }
 }
 
 } // namespace
