@@ -181,7 +181,8 @@ TEST(SessionEnd, FileTroubleAtTheQuestionWaitsUntilTheEndIsCancelled)
     const std::string folder = StartInTempFolder("Mivo.exe /m=5 b g");
     ASSERT_FALSE(folder.empty());
     KeptCount kept;
-    ASSERT_TRUE(PumpUntil([&] { return KeptInFile(folder, kept) && kept.Flags & KeptRunning; }));
+    ASSERT_TRUE(PumpUntil([&] { return KeptInFile(folder, kept) && kept.Flags & KeptRunning; },
+                          WindowPatience));
     const std::string path = std::string(DataFolder) + "dMivo.dat";
     const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
@@ -198,8 +199,8 @@ TEST(SessionEnd, FileTroubleAtTheQuestionWaitsUntilTheEndIsCancelled)
     });
     EXPECT_NE(after.find("dMivo.dat"), std::string::npos) << "told once the end is cancelled";
     CloseHandle(held);
-    EXPECT_TRUE(
-        PumpUntil([&] { return KeptInFile(folder, kept) && !(kept.Flags & KeptRunning); }, 15000))
+    EXPECT_TRUE(PumpUntil([&] { return KeptInFile(folder, kept) && !(kept.Flags & KeptRunning); },
+                          WindowPatience))
         << "the stopped count is kept once the file can be written";
 }
 
