@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/commands.h"
+#include "app/power.h"
 #include "data/settings.h"
 #include "display/timetext.h"
 
@@ -398,11 +399,12 @@ uint32_t AddTime(uint32_t tick, uint32_t serial)
 {
     const AddPlan plan = PlanAddTime(serial);
     if (plan.Kind == AddsNothing) return 0;
-    // Counting has passed the end and the thread has not yet given its time-up (a sleep went
-    // past it): the time-up is owed to that end, and how late it comes is measured from there.
-    // Moved on, an end the computer slept through would come as on time, and an action that
-    // asks first when late would go ahead.
-    if (plan.Kind == AddMovesTheEnd && Count.Running != 0 && ElapsedCount(tick) > Count.TargetTime)
+    // An end the computer slept through, its time-up not yet given: that time-up is owed to
+    // the end as it was, late enough to ask before a shutdown. Moved on, the end would come as
+    // on time and the action would go ahead. A press a moment past the end still moves it.
+    const uint32_t elapsed = ElapsedCount(tick);
+    if (plan.Kind == AddMovesTheEnd && Count.Running != 0 && elapsed > Count.TargetTime &&
+        elapsed - Count.TargetTime - 1 >= LateAfterSleep)
         return 0;
     Count.TargetTime = plan.Target;
     if (plan.Kind == AddAnswersTimeUp)

@@ -186,8 +186,8 @@ uint32_t ApplyCountCommand(uint32_t command, uint32_t tick, uint32_t serial = 0)
 // countdown from the step, a count up to a time on from its end. `serial` names the time-up a
 // window answers (0 from a key or the menu: whatever there is); a window's answer to anything
 // else does nothing. Nothing is added while a question before a shutdown, a restart or a file
-// run is open, nor at the longest count, nor to an end counting has passed before the thread
-// gave its time-up. Returns 0 when it added nothing.
+// run is open, nor at the longest count, nor to an end the computer slept through before the
+// thread gave its time-up. Returns 0 when it added nothing.
 uint32_t AddTime(uint32_t tick, uint32_t serial);
 // What AddTime(tick, serial) would add now, in ms: the step, less near the longest count, 0
 // when nothing. The menu and the time-up window label it so; where it adds nothing the menu

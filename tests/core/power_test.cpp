@@ -592,3 +592,71 @@ TEST_F(PowerTest, AKeyPressedOnWakingNeverMakesALateShutdownGoAhead)
 }
 
 } // namespace
+
+namespace
+{
+
+// Add Time pressed a moment after a shutdown countdown's end, before the counting thread has
+// looked: the computer never slept, nothing was shown ended, and the user asked for more time.
+// The end moves on and no shutdown comes at the old end.
+TEST_F(PowerTest, AddTimeAMomentPastTheEndStillHoldsOffTheShutdown)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t past; // ms past the end when the key is handled
+    } cases[] = {
+        {"at the end tick", 0},
+        {"a millisecond past", 1},
+        {"one clock tick past", 16},
+        {"a busy message loop, half a second past", 500},
+    };
+    constexpr uint32_t Set = 60000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Settings.FlashDisplay = 0;
+        Settings.AlarmAction = 5;
+        Settings.AddStep = Set;
+        LoadSetTime(Set);
+        StartCount(T0);
+        ShellSim shell;
+        shell.Pass(T0);
+        const uint32_t pressed = T0 + Set + c.past;
+        const uint32_t effects = ApplyCountCommand(CmdAddTime, pressed, 0);
+        TakeCountEffects(effects);
+        TakeCountEffects(DerivedCountEffects(pressed));
+        EXPECT_NE(effects, 0u) << "the press was taken";
+        shell.Pass(pressed + 1);
+        EXPECT_EQ(shell.CountPosts(CmdAlarmAction), 0u) << "no shutdown at the old end";
+        EXPECT_EQ(shell.timeUpTicks.size(), 0u) << "no time-up at the old end";
+    }
+}
+
+// The menu and a key agree a moment past the end: where Add Time is offered with an amount,
+// pressing it adds that amount.
+TEST_F(PowerTest, WhatTheMenuOffersIsWhatAPressAdds)
+{
+    const uint32_t pasts[] = {0, 1, 16};
+    constexpr uint32_t Set = 60000;
+    for (uint32_t past : pasts)
+    {
+        SCOPED_TRACE(past);
+        SetUp();
+        Settings.FlashDisplay = 0;
+        Settings.AddStep = 10000;
+        LoadSetTime(Set);
+        StartCount(T0);
+        ShellSim shell;
+        shell.Pass(T0);
+        const uint32_t at = T0 + Set + past;
+        const uint32_t offered = AddTimeAmount(0);
+        const uint32_t before = Count.TargetTime;
+        const uint32_t effects = AddTime(at, 0);
+        const uint32_t added = Count.TargetTime - before;
+        EXPECT_EQ(added, offered) << "effects " << effects;
+    }
+}
+
+} // namespace
