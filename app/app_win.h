@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "app/count.h"
-#include "app/counting.h"
-#include "app/keep.h"
-#include "app/power.h"
-#include "display/outside.h"
-#include "display/trayicon.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/keep.h"
+#include "count/outside.h"
+#include "count/power.h"
+#include "count/traycount.h"
 
 // The program's name and version: the tray tip, the options window's and the file chooser's
 // caption.
@@ -102,7 +102,7 @@ template <typename Operation> uint32_t RunCountOperation(Operation operation)
 // "Restart Now" or "Run Now": wParam the action it named, lParam the file (a const char*).
 constexpr UINT WM_DOASKEDACTION = WM_APP + 8;
 
-// Sleep (app/power.h), on the window's thread: asks Windows for what AwakeShown and
+// Sleep (count/power.h), on the window's thread: asks Windows for what AwakeShown and
 // WakeTimerShown say, each call made only when what it asks changes. RearmWakeTimer sets an
 // armed timer again for the same end (the wall clock was changed); EndPowerRequests lets go of
 // both at exit.
@@ -118,7 +118,7 @@ extern BOOL(WINAPI* SetWakeTimerProc)(HANDLE timer, const LARGE_INTEGER* due, LO
 extern BOOL(WINAPI* CancelWakeTimerProc)(HANDLE timer);
 
 // Reads the kind of computer (Modern Standby or not) and its power source into MachineKind and
-// PowerSource (app/power.h): when the window is made, and at every change of the power source
+// PowerSource (count/power.h): when the window is made, and at every change of the power source
 // (PBT_APMPOWERSTATUSCHANGE). True when either changed: what is held awake is then asked again.
 bool ReadPowerFacts();
 // GetPwrCapabilities and GetSystemPowerStatus; tests put fakes in their place.
@@ -144,7 +144,7 @@ extern UINT ShutdownWatchMilliseconds;
 // (EffectCloseTimeUpWindows); from any thread, without the lock.
 void CloseOvertakenTimeUpWindows();
 
-// The keys from anywhere (app/hotkeys.h), on the main window under the program's own ids: each
+// The keys from anywhere (count/hotkeys.h), on the main window under the program's own ids: each
 // stored key that can work (TakeStoredHotKey), registered as Settings.HotKeys has it now
 // (those registered before are let go first). HotKeyRegistered tells whether an action's key
 // is; HotKeyRefused whether the latest registration of it failed (until the next one);
@@ -162,7 +162,7 @@ extern BOOL(WINAPI* RegisterHotKeyProc)(HWND window, int id, UINT modifiers, UIN
 bool KeyTypesCharacter(uint32_t word);
 extern bool (*KeyTypesCharacterProc)(uint32_t word);
 
-// The count kept between runs (app/keep.h), on the window's thread. TakeKeeperRole at start-up
+// The count kept between runs (count/keep.h), on the window's thread. TakeKeeperRole at start-up
 // decides whether this copy keeps counts (it owns the keeper's mutex of its data folder; a copy
 // started while another owns it keeps none and resumes none) and plans the kept count's return,
 // which ResumeKeptCount carries out once the window exists. KeepCountSoon keeps the count now or,

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "app/app_win.h"
-#include "app/hotkeys.h"
+#include "count/hotkeys.h"
 #include "data/settings.h"
 
 BOOL(WINAPI* RegisterHotKeyProc)(HWND, int, UINT, UINT) = RegisterHotKey;

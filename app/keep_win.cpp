@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "app/app_win.h"
-#include "app/keep.h"
-#include "app/switches.h"
+#include "count/keep.h"
+#include "count/switches.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "text/text.h"

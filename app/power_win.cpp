@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "app/app_win.h"
-#include "app/power.h"
+#include "count/power.h"
 #include "data/data_win.h"
 
 EXECUTION_STATE(WINAPI* SetExecutionStateProc)(EXECUTION_STATE) = SetThreadExecutionState;

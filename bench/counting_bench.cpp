@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/count.h"
-#include "app/counting.h"
+#include "count/appstate.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 
 namespace
 {

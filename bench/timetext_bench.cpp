@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 
 namespace
 {

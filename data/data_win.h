@@ -44,7 +44,7 @@ extern bool StringsFileHeld;
 bool SaveSettings(const SettingsRecord* keptFrom = nullptr);
 extern uint32_t SettingsSaves;
 // The settings file's record as it is now, for a copy that is not the keeper (the keeper's
-// kept count, app/keep.h, and what brings it back): FileUseIt with the record, FileNoneKept when
+// kept count, count/keep.h, and what brings it back): FileUseIt with the record, FileNoneKept when
 // there is no file of the current version to read them from, FileSkipSave when the file stays busy
 // (the save must not go on).
 uint32_t ReadSavedRecord(SettingsRecord& saved);

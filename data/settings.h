@@ -66,19 +66,19 @@ struct SettingsRecord
     uint32_t RevRev;
     uint32_t FontWeight;
     uint32_t FontItalic;
-    uint32_t HotKeys[5]; // the keys from anywhere (app/hotkeys.h): 0 (every older file) none
+    uint32_t HotKeys[5]; // the keys from anywhere (count/hotkeys.h): 0 (every older file) none
     // Run-time fields: stored with the rest, but set by their owners before they are read.
     uint32_t ThreadWord;
     char AlarmSoundPath[600];
     uint32_t AlarmCycleActive;
     uint32_t LayeredAvailable;
-    // The last stretch and added time (app/count.h); the zeros every older file holds mean no
+    // The last stretch and added time (count/count.h); the zeros every older file holds mean no
     // warning, the built-in warning colour, the short sound, and a minute's step.
     uint32_t WarnBefore; // ms before the end; 0 no warning
     uint32_t WarnColour; // 0 orange RGB(255, 128, 0); a chosen colour is its COLORREF | 1 << 24
     uint32_t WarnQuiet;  // 1 no sound at the crossing
     uint32_t AddStep;    // ms that Add Time adds; 0 a minute
-    // The count kept between runs (app/keep.h: tag, check word, flags, target, the count and
+    // The count kept between runs (count/keep.h: tag, check word, flags, target, the count and
     // the moment it was kept); all zero, as in every older file, keeps none.
     uint8_t KeptBytes[32];
     uint32_t ForgetCount; // 1 keeps no count and resumes none; 0 (every older file) resumes

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/app_win.h"
-#include "app/appstate.h"
+#include "count/appstate.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "app/app_win.h"
+#include "count/timetext.h"
 #include "data/data_win.h"
 #include "display/display_win.h"
-#include "display/timetext.h"
 
 namespace
 {

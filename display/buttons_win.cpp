@@ -5,13 +5,13 @@
 #include <cstddef>
 
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/counting.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/timetext.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
-#include "display/timetext.h"
 #include "text/text.h"
 
 TooltipBlock* TooltipRecord;

@@ -50,7 +50,7 @@ INT_PTR CALLBACK QuickSetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 bool NotifyTrayIcon(HWND window, HICON icon, UINT id, UINT callbackMessage, const char* tip,
                     DWORD action);
 
-// The count in the tray icon (display/trayicon.h), on the window's thread. TrayIconShown is the
+// The count in the tray icon (count/traycount.h), on the window's thread. TrayIconShown is the
 // icon the tray shows now: the count's, or the program's small icon; every refresh of the tip
 // sends it. ShowTrayCount makes the icon anew when what it shows, its size or its colours have
 // changed (`anew`: always, after the taskbar restarted, the scale or the theme changed) and

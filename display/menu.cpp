@@ -1,10 +1,10 @@
 #include "display/menu.h"
 
-#include "app/commands.h"
-#include "app/count.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/timetext.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
-#include "display/timetext.h"
 #include "text/text.h"
 
 namespace

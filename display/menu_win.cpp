@@ -2,8 +2,8 @@
 
 #include "alarm/alarm_win.h"
 #include "app/app_win.h"
-#include "app/appstate.h"
-#include "app/count.h"
+#include "count/appstate.h"
+#include "count/count.h"
 #include "display/display_win.h"
 #include "display/menu.h"
 

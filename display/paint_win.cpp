@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "app/app_win.h"
-#include "app/count.h"
-#include "app/counting.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/timetext.h"
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
-#include "display/timetext.h"
 #include "text/text.h"
 
 RECT TimeBand;

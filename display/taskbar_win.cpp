@@ -3,10 +3,10 @@
 #include <shobjidl.h>
 
 #include "app/app_win.h"
-#include "app/appstate.h"
+#include "count/appstate.h"
+#include "count/outside.h"
 #include "data/data_win.h"
 #include "display/display_win.h"
-#include "display/outside.h"
 
 UINT TaskbarButtonCreatedMessage;
 

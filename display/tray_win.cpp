@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app_win.h"
+#include "count/traycount.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"

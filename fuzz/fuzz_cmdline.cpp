@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/count.h"
-#include "app/switches.h"
+#include "count/count.h"
+#include "count/switches.h"
 #include "data/settings.h"
 #include "text/text.h"
 

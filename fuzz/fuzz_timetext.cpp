@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "app/app_win.h"
-#include "app/hotkeys.h"
+#include "count/hotkeys.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "options/options_win.h"

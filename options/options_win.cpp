@@ -3,9 +3,9 @@
 #include <commctrl.h>
 
 #include "app/app_win.h"
-#include "app/count.h"
-#include "app/counting.h"
-#include "app/switches.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/switches.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"

@@ -1,6 +1,6 @@
 #include "options/pages.h"
 
-#include "app/count.h"
+#include "count/count.h"
 #include "data/settings.h"
 
 const ControlString ControlTextTable[] = {

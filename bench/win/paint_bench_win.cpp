@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
 #include "bench/win/bench_report_win.h"
 #include "bench/win/shell_bench_win.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/timetext.h"
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
-#include "display/timetext.h"
 
 namespace
 {

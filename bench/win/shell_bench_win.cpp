@@ -18,13 +18,13 @@
 #include <string>
 
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/counting.h"
 #include "bench/win/bench_report_win.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/timetext.h"
 #include "data/data_win.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 
 namespace
 {

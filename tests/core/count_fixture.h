@@ -8,13 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/counting.h"
+#include "count/appstate.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
-#include "options/chooser.h"
 
 inline void ResetCountGlobals()
 {

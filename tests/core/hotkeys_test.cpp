@@ -1,8 +1,8 @@
-#include "app/hotkeys.h"
+#include "count/hotkeys.h"
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
+#include "count/commands.h"
 
 namespace
 {

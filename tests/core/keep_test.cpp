@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/keep.h"
-#include "app/power.h"
+#include "count/keep.h"
+#include "count/power.h"
 #include "count_fixture.h"
 
 namespace

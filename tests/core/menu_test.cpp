@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/count.h"
+#include "count/count.h"
+#include "count/timetext.h"
 #include "data/settings.h"
 #include "data/strings.h"
 #include "data/uistrings.h"
 #include "display/menu.h"
-#include "display/timetext.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/outside.h"
+#include "count/outside.h"
 #include "tests/core/count_fixture.h"
 
 namespace

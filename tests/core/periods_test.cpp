@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/keep.h"
-#include "app/periods.h"
+#include "count/keep.h"
+#include "count/periods.h"
 #include "count_fixture.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "app/power.h"
+#include "count/power.h"
 
 #include <vector>
 

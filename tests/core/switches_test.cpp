@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/count.h"
-#include "app/switches.h"
+#include "count/count.h"
+#include "count/switches.h"
 #include "data/settings.h"
 
 namespace

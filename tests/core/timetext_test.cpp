@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 
 namespace
 {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/count.h"
+#include "count/count.h"
+#include "count/traycount.h"
 #include "data/settings.h"
 #include "display/theme.h"
 #include "display/trayicon.h"

@@ -12,8 +12,8 @@
 
 #include "alarm/alarm_win.h"
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
+#include "count/commands.h"
+#include "count/count.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "tests/win/harness_win.h"

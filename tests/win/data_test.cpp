@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/timetext.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
-#include "display/timetext.h"
 #include "resources/resource.h"
 #include "tests/win/harness_win.h"
 

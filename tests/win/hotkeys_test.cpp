@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/app_win.h"
-#include "app/appstate.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/hotkeys.h"
+#include "count/appstate.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/hotkeys.h"
 #include "data/settings.h"
 #include "tests/win/harness_win.h"
 

@@ -14,9 +14,9 @@
 
 #include "alarm/alarm_win.h"
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/keep.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/keep.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "tests/win/harness_win.h"

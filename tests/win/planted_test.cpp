@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/commands.h"
+#include "count/commands.h"
 #include "data/settings.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/sounds_win.h"

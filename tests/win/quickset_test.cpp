@@ -7,10 +7,10 @@
 
 #include "alarm/prompt_win.h"
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 #include "tests/win/harness_win.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/switches.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/switches.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"

@@ -9,11 +9,11 @@
 
 #include "alarm/alarm_win.h"
 #include "app/app_win.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/hotkeys.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/hotkeys.h"
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/menus_win.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_win.h"
-#include "app/commands.h"
+#include "count/commands.h"
 #include "data/data_win.h"
 #include "display/display_win.h"
 #include "display/theme.h"

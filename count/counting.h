@@ -23,9 +23,9 @@ extern uint32_t TimeUpWakeAsked;
 // The tick the latest pass asked to be woken at (while it waits for a tick).
 extern uint32_t CountingWakeTick;
 // The tick the latest question before a shutdown, a restart or a file run was asked at
-// (LateQuestionsOpen, app/count.h, counts those open).
+// (LateQuestionsOpen, count/count.h, counts those open).
 extern uint32_t LateAskedTick;
-// A kept count whose end passed while the program was closed (app/keep.h): the wall-clock
+// A kept count whose end passed while the program was closed (count/keep.h): the wall-clock
 // moment its time was up, and whether its time-up is still to come (the next pass finds it;
 // it then asks before any action that asks when late). TimeUpClosedSerial is that time-up's
 // serial, for its window's message.
@@ -79,7 +79,7 @@ uint32_t NextDueDelay(uint32_t tick, const CountingThreadState& thread);
 // under the count lock.
 void ShowCountNow();
 
-// What a count operation's effects (app/count.h) ask of these rules, taken under the lock the
+// What a count operation's effects (count/count.h) ask of these rules, taken under the lock the
 // operation ran under: EffectShowNow makes the running count due at once (ShowCountNow),
 // EffectEndAlarmCycle ends the alarm cycle and its flashing. Returns the rest, for the window.
 uint32_t TakeCountEffects(uint32_t effects);
@@ -90,7 +90,7 @@ uint32_t TakeCountEffects(uint32_t effects);
 uint32_t DerivedCountEffects(uint32_t tick);
 
 // What the shell does after releasing the lock, in this order: PrepareAlarmSound when asked;
-// post each of Posts to the main window as WM_COMMAND; the Effect* bits (app/count.h); start a
+// post each of Posts to the main window as WM_COMMAND; the Effect* bits (count/count.h); start a
 // time-up thread; the sound player checks; then sleep.
 struct CountRequests
 {

@@ -1,12 +1,12 @@
-#include "app/keep.h"
+#include "count/keep.h"
 
 #include <cstring>
 
-#include "app/count.h"
-#include "app/counting.h"
-#include "app/power.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/power.h"
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 #include "text/text.h"
 
 namespace

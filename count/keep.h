@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/periods.h"
+#include "count/periods.h"
 
 struct SettingsRecord;
 
@@ -88,7 +88,7 @@ struct ResumePlan
     uint64_t DueAt;     // ResumeLateTimeUp: the moment its time was up
 };
 
-// EffectKeep (app/count.h) when what the kept count depends on (running or not, the time-up,
+// EffectKeep (count/count.h) when what the kept count depends on (running or not, the time-up,
 // the target, the start and offset, the direction and until) differs from the last call: after
 // every count operation and counting pass, under the lock. A running count that runs on keeps
 // nothing new; the keeping itself is the shell's, at most once a second.
@@ -108,7 +108,7 @@ ResumePlan PlanResume(const KeptCount& kept, bool valid, uint64_t now, const Res
 
 // Brings the planned count back, at `tick`: its direction, target, set time and selection,
 // stopped or running from its elapsed count (the user's "Until" stays as it is); a late
-// time-up is due at the next pass (ClosedTimeUpAt, app/counting.h), and so is the one time-up
+// time-up is due at the next pass (ClosedTimeUpAt, count/counting.h), and so is the one time-up
 // of ends passed by a count that went on (RepeatTimeUpOwed). Returns what the window must be
 // told, as a count operation does.
 uint32_t ResumeCount(const ResumePlan& plan, uint32_t tick);

@@ -1,6 +1,6 @@
-#include "app/switches.h"
+#include "count/switches.h"
 
-#include "app/count.h"
+#include "count/count.h"
 #include "data/settings.h"
 #include "text/text.h"
 

@@ -22,12 +22,12 @@ enum : uint32_t
     CmdSecondsMode = 2013, // 2013..2017: No Seconds .. Milli-Seconds
     CmdPresetTime = 2020,  // 2020..2022: presets One .. Three
     CmdDaysMode = 2023,    // 2023..2025: No Days, If Big, Always
-    // The keys from anywhere (app/hotkeys.h): the QuickSet window at the pointer, as the Q key
+    // The keys from anywhere (count/hotkeys.h): the QuickSet window at the pointer, as the Q key
     // opens it; the window brought to the front, or away when it is there already.
     CmdQuickSet = 2030,
     CmdShowHide = 2031,
     // More time for a count that can end, or the same count again for it at a final time-up
-    // (AddTime, app/count.h); lParam: the serial of the time-up a window answers, else 0.
+    // (AddTime, count/count.h); lParam: the serial of the time-up a window answers, else 0.
     CmdAddTime = 2032,
     CmdSizeSmall = 2040,
     CmdSizeMedium = 2041,

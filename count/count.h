@@ -33,7 +33,7 @@ struct CountState
 // The count state shared by the GUI thread and the counting thread.
 extern CountState Count;
 // Time-up windows open that ask before a shutdown, a restart or a file run (LateTimeUpClosed,
-// app/counting.h, answers each). While one is open nothing adds time.
+// count/counting.h, answers each). While one is open nothing adds time.
 extern uint32_t LateQuestionsOpen;
 
 // What the main window must be told once the lock is released. Suggested order: the sound
@@ -59,18 +59,18 @@ constexpr uint32_t EffectInvalidateTimeBand = 1u << 9;
 constexpr uint32_t EffectMinimise = 1u << 10;
 // RebuildSystemMenu (its Start/Stop entry follows Running).
 constexpr uint32_t EffectSystemMenu = 1u << 11;
-// The taskbar button's progress bar (ProgressShown, display/outside.h).
+// The taskbar button's progress bar (ProgressShown, count/outside.h).
 constexpr uint32_t EffectProgress = 1u << 12;
 // A value-change event for screen readers: the count has changed at whole-minute resolution,
 // or it has started, stopped or timed up.
 constexpr uint32_t EffectAnnounce = 1u << 13;
 // What the program asks of Windows about sleep has changed (AwakeShown and WakeTimerShown,
-// app/power.h).
+// count/power.h).
 constexpr uint32_t EffectPower = 1u << 14;
 // A start, stop, acknowledgement or later time-up has overtaken every time-up before it: their
 // windows close without an answer (a question before a shutdown stays until it is answered).
 constexpr uint32_t EffectCloseTimeUpWindows = 1u << 15;
-// For the counting rules, under the same lock (TakeCountEffects, app/counting.h): the running
+// For the counting rules, under the same lock (TakeCountEffects, count/counting.h): the running
 // count's text and title are due at once; the alarm cycle and its flashing end.
 constexpr uint32_t EffectShowNow = 1u << 16;
 constexpr uint32_t EffectEndAlarmCycle = 1u << 17;
@@ -81,9 +81,9 @@ constexpr uint32_t EffectStretch = 1u << 18;
 // says what is left in the tray, and, unless Mute or WarnQuiet, a short sound.
 constexpr uint32_t EffectWarn = 1u << 19;
 constexpr uint32_t EffectWarnSound = 1u << 20;
-// What the kept count depends on has changed: keep it again (app/keep.h, KeepEffects).
+// What the kept count depends on has changed: keep it again (count/keep.h, KeepEffects).
 constexpr uint32_t EffectKeep = 1u << 21;
-// What the tray icon shows of the count has changed (display/trayicon.h): it is made anew.
+// What the tray icon shows of the count has changed (count/traycount.h): it is made anew.
 constexpr uint32_t EffectTrayIcon = 1u << 22;
 
 // The longest count, 4,294,967 s: no target passes it.

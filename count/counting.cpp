@@ -1,18 +1,17 @@
-#include "app/counting.h"
+#include "count/counting.h"
 
 #include <cstring>
 
-#include "app/appstate.h"
-#include "app/commands.h"
-#include "app/count.h"
-#include "app/keep.h"
-#include "app/periods.h"
-#include "app/power.h"
+#include "count/appstate.h"
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/keep.h"
+#include "count/outside.h"
+#include "count/periods.h"
+#include "count/power.h"
+#include "count/timetext.h"
+#include "count/traycount.h"
 #include "data/settings.h"
-#include "display/outside.h"
-#include "display/timetext.h"
-#include "display/trayicon.h"
-#include "options/chooser.h"
 #include "text/text.h"
 
 uint32_t AlarmRepeats;

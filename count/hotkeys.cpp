@@ -1,6 +1,6 @@
-#include "app/hotkeys.h"
+#include "count/hotkeys.h"
 
-#include "app/commands.h"
+#include "count/commands.h"
 
 namespace
 {

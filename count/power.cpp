@@ -1,8 +1,8 @@
-#include "app/power.h"
+#include "count/power.h"
 
-#include "app/appstate.h"
-#include "app/count.h"
-#include "app/counting.h"
+#include "count/appstate.h"
+#include "count/count.h"
+#include "count/counting.h"
 #include "data/settings.h"
 
 uint32_t AwakeShown;

@@ -27,7 +27,7 @@ constexpr uint32_t ProgressTotal = 1000;
 // under the count lock.
 TaskbarProgress TaskbarProgressOf(uint32_t tick);
 
-// What a screen reader is told changed, as Effect* bits of app/count.h: EffectProgress when the
+// What a screen reader is told changed, as Effect* bits of count/count.h: EffectProgress when the
 // bar's state or its whole per mille has changed since the last call, EffectAnnounce when the
 // shown count has changed at whole-minute resolution or the count has started, stopped or
 // timed up. The values now become the last shown. Call under the count lock after each count

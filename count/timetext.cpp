@@ -1,4 +1,4 @@
-#include "display/timetext.h"
+#include "count/timetext.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "app/count.h"
+#include "count/count.h"
 
-#include "app/appstate.h"
-#include "app/commands.h"
-#include "app/power.h"
+#include "count/appstate.h"
+#include "count/commands.h"
+#include "count/power.h"
+#include "count/timetext.h"
 #include "data/settings.h"
-#include "display/timetext.h"
 
 CountState Count;
 uint32_t LateQuestionsOpen;

@@ -1,6 +1,6 @@
-#include "app/periods.h"
+#include "count/periods.h"
 
-#include "app/count.h"
+#include "count/count.h"
 #include "data/settings.h"
 
 namespace

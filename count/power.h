@@ -100,7 +100,7 @@ uint64_t WakeTimerDelay(const WakeTimerPlan& plan, uint32_t now);
 extern uint32_t AwakeShown;
 extern WakeTimerPlan WakeTimerShown;
 
-// EffectPower (app/count.h) when the request or the wake timer wanted at `tick` differ from
+// EffectPower (count/count.h) when the request or the wake timer wanted at `tick` differ from
 // what was last shown; they then become the shown ones. Call under the count lock after every
 // count operation and counting pass, and after a change of the setting or of full screen.
 uint32_t PowerEffects(uint32_t tick);

@@ -1,6 +1,6 @@
-#include "display/outside.h"
+#include "count/outside.h"
 
-#include "app/count.h"
+#include "count/count.h"
 #include "data/settings.h"
 
 TaskbarProgress ProgressShown;

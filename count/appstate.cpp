@@ -1,0 +1,5 @@
+#include "count/appstate.h"
+
+uint32_t WindowState;
+uint32_t FullScreen;
+uint32_t ChooserOpen;

@@ -1,3 +1,0 @@
-#include "options/chooser.h"
-
-uint32_t ChooserOpen;
