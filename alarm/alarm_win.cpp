@@ -6,9 +6,9 @@
 
 #include "alarm/alarm.h"
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "text/text.h"
 
 std::atomic<HWND> SoundPlayerWindow{nullptr};

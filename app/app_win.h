@@ -11,16 +11,7 @@
 #include "count/outside.h"
 #include "count/power.h"
 #include "count/traycount.h"
-
-// The program's name and version: the tray tip, the options window's and the file chooser's
-// caption.
-constexpr char ProgramCaption[] = "Mivo 1.9";
-
-// Process-wide handles, set during start-up.
-extern HINSTANCE Instance;
-extern HWND MainWindow;
-extern HICON SmallIcon; // SM_CXSMICON at the window's DPI: window class and tray icon
-extern HICON LargeIcon; // SM_CXICON at the window's DPI
+#include "ground/process_win.h"
 
 // True while start-up puts the window back where it was saved: that rectangle is in the pixels of
 // the screen it was saved on, so a scale change on the way keeps it rather than scale it again.
@@ -55,25 +46,6 @@ bool TimerKeyMessage(WPARAM virtualKey, bool controlHeld, bool repeated, UINT& m
                      WPARAM& wParam);
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The count lock: held around every count operation and every counting pass, never while
-// calling into a window.
-void LockCount();
-void UnlockCount();
-// The threads blocked in LockCount now, by id (0 an empty slot), so that a test holding the lock
-// can tell when another thread has come to wait for it instead of guessing how long that takes.
-// A thread writes itself here only when another holds the lock; one slot each, so that a second
-// waiter never hides the first.
-constexpr uint32_t CountLockWaiterSlots = 4;
-extern volatile LONG CountLockWaiters[CountLockWaiterSlots];
-
-struct CountLockGuard
-{
-    CountLockGuard() { LockCount(); }
-    ~CountLockGuard() { UnlockCount(); }
-    CountLockGuard(const CountLockGuard&) = delete;
-    CountLockGuard& operator=(const CountLockGuard&) = delete;
-};
 
 // Tells the main window what a count operation asked for (Effect* bits), from any thread. The
 // minimised title is set on the window's thread from DisplayText as it is then, and only while

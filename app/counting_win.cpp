@@ -15,13 +15,10 @@
 
 volatile LONG TimeUpAnswersCarried;
 uint32_t RepeatWindowSeconds = 3;
-volatile LONG CountLockWaiters[CountLockWaiterSlots];
 
 namespace
 {
 
-CRITICAL_SECTION CountLockSection;
-INIT_ONCE CountLockOnce = INIT_ONCE_STATIC_INIT;
 // Auto-reset: set when a change makes something due sooner than the counting thread waits for.
 // A set that comes before the thread waits is kept, so no wake is lost.
 HANDLE CountingWake;
@@ -34,12 +31,6 @@ HANDLE CountingAlarm;
 // Waits shorter than this are left to the timeout alone: one is over soon after a wake anyway,
 // and setting the timer costs a call on every pass of a fast display.
 constexpr uint32_t AlarmAfter = 1000;
-
-BOOL CALLBACK InitCountLock(PINIT_ONCE, PVOID, PVOID*)
-{
-    InitializeCriticalSection(&CountLockSection);
-    return TRUE;
-}
 
 // What a pass or a closed time-up window asked for, done outside the lock and in the order
 // the requests give: the sound first, then the posts, then what the window shows.
@@ -325,32 +316,6 @@ DWORD WINAPI CountingThread(LPVOID)
 
 } // namespace
 
-void LockCount()
-{
-    InitOnceExecuteOnce(&CountLockOnce, InitCountLock, nullptr, nullptr);
-    // The free lock costs what EnterCriticalSection would; only a thread that has to wait says so.
-    if (TryEnterCriticalSection(&CountLockSection)) return;
-    const LONG self = static_cast<LONG>(GetCurrentThreadId());
-    volatile LONG* slot = nullptr;
-    for (volatile LONG& entry : CountLockWaiters)
-        if (InterlockedCompareExchange(&entry, self, 0) == 0)
-        {
-            slot = &entry;
-            break;
-        }
-    EnterCriticalSection(&CountLockSection);
-    if (slot != nullptr) InterlockedCompareExchange(slot, 0, self);
-}
-
-void UnlockCount()
-{
-    // Every change the counting thread depends on is made under the lock, so its release is
-    // where the waiting thread learns that something is due sooner, whoever changed it.
-    const bool wake = TakeCountingWake(GetTickCount());
-    LeaveCriticalSection(&CountLockSection);
-    if (wake) SetEvent(CountingWake);
-}
-
 void CloseOvertakenTimeUpWindows()
 {
     HWND overtaken[NoTimeUpSlot];
@@ -379,6 +344,7 @@ void StartCountingThread()
 {
     CountingWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     CountingAlarm = CreateWaitableTimerA(nullptr, FALSE, nullptr);
+    WatchCountLockReleases(TakeCountingWake, CountingWake);
     DWORD id = 0;
     const HANDLE thread = CreateThread(nullptr, 0, CountingThread, nullptr, 0, &id);
     Settings.ThreadWord = static_cast<uint32_t>(reinterpret_cast<UINT_PTR>(thread));

@@ -15,10 +15,6 @@
 #include "display/display_win.h"
 #include "resources/resource.h"
 
-HINSTANCE Instance;
-HWND MainWindow;
-HICON SmallIcon;
-HICON LargeIcon;
 bool ApplyingSavedPlacement;
 BOOL(WINAPI* SetWindowPlacementProc)(HWND, const WINDOWPLACEMENT*) = SetWindowPlacement;
 

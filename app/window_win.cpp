@@ -4,7 +4,6 @@
 #include "alarm/alarm_win.h"
 #include "alarm/prompt_win.h"
 #include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/hotkeys.h"
@@ -15,6 +14,7 @@
 #include "display/display_win.h"
 #include "display/layout.h"
 #include "display/quickset.h"
+#include "ground/appstate.h"
 #include "options/options_win.h"
 #include "resources/resource.h"
 #include "text/text.h"
@@ -115,11 +115,6 @@ UINT TaskbarCreatedMessage;
 uint32_t Toggled(uint32_t flag)
 {
     return flag == 0 ? 1 : 0;
-}
-
-bool OnWindowThread()
-{
-    return GetWindowThreadProcessId(MainWindow, nullptr) == GetCurrentThreadId();
 }
 
 // On the window's thread, where a restore sets the plain title: a title decided while the

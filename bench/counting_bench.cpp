@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "count/appstate.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/timetext.h"
 #include "data/settings.h"
+#include "ground/appstate.h"
 
 namespace
 {

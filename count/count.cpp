@@ -1,10 +1,10 @@
 #include "count/count.h"
 
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/power.h"
 #include "count/timetext.h"
 #include "data/settings.h"
+#include "ground/appstate.h"
 
 CountState Count;
 uint32_t LateQuestionsOpen;

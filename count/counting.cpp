@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/keep.h"
@@ -12,6 +11,7 @@
 #include "count/timetext.h"
 #include "count/traycount.h"
 #include "data/settings.h"
+#include "ground/appstate.h"
 #include "text/text.h"
 
 uint32_t AlarmRepeats;

@@ -1,9 +1,9 @@
 #include "count/power.h"
 
-#include "count/appstate.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "data/settings.h"
+#include "ground/appstate.h"
 
 uint32_t AwakeShown;
 WakeTimerPlan WakeTimerShown;

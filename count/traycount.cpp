@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "count/appstate.h"
 #include "count/count.h"
+#include "ground/appstate.h"
 
 TrayCount TrayCountShown;
 

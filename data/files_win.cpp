@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "app/app_win.h"
 #include "data/data_win.h"
+#include "ground/process_win.h"
 #include "text/text.h"
 
 BOOL(WINAPI* WriteFileProc)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = WriteFile;

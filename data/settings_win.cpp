@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/app_win.h"
-#include "count/appstate.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
+#include "ground/appstate.h"
+#include "ground/process_win.h"
 #include "text/text.h"
 
 namespace

@@ -5,10 +5,11 @@
 
 #include <cstring>
 
-#include "app/app_win.h"
+#include "count/count.h"
 #include "count/timetext.h"
 #include "data/data_win.h"
 #include "display/display_win.h"
+#include "ground/process_win.h"
 
 namespace
 {

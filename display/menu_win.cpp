@@ -1,11 +1,11 @@
 #include <windows.h>
 
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/count.h"
 #include "display/display_win.h"
 #include "display/menu.h"
+#include "ground/appstate.h"
+#include "ground/process_win.h"
 
 namespace
 {

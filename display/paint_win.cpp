@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "app/app_win.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/timetext.h"
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
+#include "ground/process_win.h"
 #include "text/text.h"
 
 RECT TimeBand;

@@ -2,11 +2,11 @@
 
 #include <shobjidl.h>
 
-#include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/outside.h"
 #include "data/data_win.h"
 #include "display/display_win.h"
+#include "ground/appstate.h"
+#include "ground/process_win.h"
 
 UINT TaskbarButtonCreatedMessage;
 

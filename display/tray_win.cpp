@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "app/app_win.h"
 #include "count/traycount.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
 #include "display/trayicon.h"
+#include "ground/process_win.h"
 #include "text/text.h"
 
 // The record of the shell's second version: a 128-character tip, and no fields that the

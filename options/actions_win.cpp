@@ -2,10 +2,10 @@
 
 #include "alarm/alarm.h"
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
-#include "count/appstate.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/appstate.h"
+#include "ground/process_win.h"
 #include "options/choosers_win.h"
 #include "options/options_win.h"
 #include "options/pages.h"

@@ -4,9 +4,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "app/app_win.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "options/choosers_win.h"
 #include "options/pages.h"
 #include "text/text.h"

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "app/app_win.h"
 #include "data/settings.h"
 #include "display/display_win.h"
+#include "ground/process_win.h"
 #include "options/choosers_win.h"
 #include "options/options_win.h"
 #include "options/pages.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/timetext.h"
 #include "data/settings.h"
+#include "ground/appstate.h"
 
 inline void ResetCountGlobals()
 {

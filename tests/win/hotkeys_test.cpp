@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/hotkeys.h"
 #include "data/settings.h"
+#include "ground/appstate.h"
 #include "tests/win/harness_win.h"
 
 namespace

@@ -17,7 +17,6 @@
 
 #include "alarm/alarm_win.h"
 #include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
@@ -27,6 +26,7 @@
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
+#include "ground/appstate.h"
 #include "options/options_win.h"
 #include "options/pages.h"
 #include "resources/resource.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/timetext.h"
 #include "data/settings.h"
 #include "display/display_win.h"
+#include "ground/appstate.h"
 #include "tests/win/harness_win.h"
 
 namespace

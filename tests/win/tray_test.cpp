@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/keep.h"
@@ -23,6 +22,7 @@
 #include "display/display_win.h"
 #include "display/theme.h"
 #include "display/trayicon.h"
+#include "ground/appstate.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/menus_win.h"
 #include "text/text.h"

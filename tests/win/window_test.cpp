@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/app_win.h"
-#include "count/appstate.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
@@ -20,6 +19,7 @@
 #include "data/uistrings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
+#include "ground/appstate.h"
 #include "tests/win/harness_win.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "count/appstate.h"
+#include "ground/appstate.h"
 
 uint32_t WindowState;
 uint32_t FullScreen;
