@@ -1,5 +1,7 @@
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "display/display_win.h"
+#include "ground/process_win.h"
+#include "system/power_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
+#include "app/window_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/switches.h"
@@ -13,7 +14,11 @@
 #include "data/uistrings.h"
 #include "data/winver.h"
 #include "display/display_win.h"
+#include "display/windowoptions_win.h"
+#include "ground/process_win.h"
 #include "resources/resource.h"
+#include "system/hotkeys_win.h"
+#include "system/keep_win.h"
 
 bool ApplyingSavedPlacement;
 BOOL(WINAPI* SetWindowPlacementProc)(HWND, const WINDOWPLACEMENT*) = SetWindowPlacement;
@@ -150,7 +155,7 @@ bool PrepareStart(const char* commandLine)
 
     PrepareFolders(1);
     LoadUiStrings();
-    LoadSettings();
+    LoadSettings(ShowWelcome);
     // Both files read, one box tells of any that stayed busy.
     TellFileTrouble();
     InitCommonControls();

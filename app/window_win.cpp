@@ -2,21 +2,30 @@
 
 #include "alarm/alarm.h"
 #include "alarm/alarm_win.h"
-#include "alarm/prompt_win.h"
-#include "app/app_win.h"
+#include "app/startup_win.h"
+#include "app/window_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/hotkeys.h"
 #include "count/timetext.h"
+#include "count/traycount.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
+#include "display/prompt_win.h"
 #include "display/quickset.h"
+#include "display/windowoptions_win.h"
 #include "ground/appstate.h"
+#include "ground/process_win.h"
 #include "options/options_win.h"
 #include "resources/resource.h"
+#include "system/counting_win.h"
+#include "system/effects_win.h"
+#include "system/hotkeys_win.h"
+#include "system/keep_win.h"
+#include "system/power_win.h"
 #include "text/text.h"
 
 BOOL(WINAPI* MessageFilterProc)(HWND, UINT, DWORD) = WindowMessageFilterLate;
@@ -25,8 +34,6 @@ UINT ShutdownWatchMilliseconds = 60000;
 
 namespace
 {
-
-using SetLayeredWindowAttributesProc = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 
 // Windows has asked whether the session may end and not yet said whether it does.
 bool SessionEndAsked;
@@ -68,45 +75,6 @@ VOID CALLBACK TellAfterCancelledEnd(HWND window, UINT, UINT_PTR timer, DWORD)
     if (action != 0) TellShutdownFailure(action, ShutdownRefused, ShutdownOwedError);
 }
 
-// Posted by the counting thread when the system menu's Start/Stop entry must change: menus are
-// rebuilt on the window's own thread.
-constexpr UINT WM_REFRESHSYSTEMMENU = WM_APP + 1;
-
-// The label the system menu shows: UI string 0 ("Start") or 1 ("Stop"); -1 before the first.
-volatile LONG SystemMenuLabel = -1;
-
-// Posted by the other threads when the minimised title must follow the count; 1 while one is
-// on its way, so a fast count does not fill the queue.
-constexpr UINT WM_REFRESHTITLE = WM_APP + 2;
-volatile LONG TitlePending;
-
-// Posted by the other threads when the taskbar's progress bar must change: the bar's object
-// lives on the window's thread. 1 while one is on its way.
-constexpr UINT WM_REFRESHPROGRESS = WM_APP + 3;
-volatile LONG ProgressPending;
-
-// Posted by the other threads when what the program asks of Windows about sleep must change:
-// the request is the window's thread's own. 1 while one is on its way.
-constexpr UINT WM_REFRESHPOWER = WM_APP + 4;
-volatile LONG PowerPending;
-
-// Posted by the other threads when the count entered or left its last stretch; wParam holds
-// EffectWarn and EffectWarnSound. Not folded: a crossing's sound must not be lost.
-constexpr UINT WM_SHOWSTRETCH = WM_APP + 5;
-
-// Posted by the other threads when the kept count must follow the count; 1 while one is on its
-// way.
-constexpr UINT WM_KEEPCOUNT = WM_APP + 6;
-volatile LONG KeepPending;
-
-// Posted by the other threads when the tray's count must be drawn anew; 1 while one is on its
-// way.
-constexpr UINT WM_SHOWTRAYCOUNT = WM_APP + 7;
-volatile LONG TrayPending;
-
-// 1 while a warning balloon shows from the tray icon.
-bool BalloonShown;
-
 constexpr char MainTitle[] = "Mivo";
 
 // Broadcast by a taskbar that has (re)started and forgotten every icon.
@@ -115,20 +83,6 @@ UINT TaskbarCreatedMessage;
 uint32_t Toggled(uint32_t flag)
 {
     return flag == 0 ? 1 : 0;
-}
-
-// On the window's thread, where a restore sets the plain title: a title decided while the
-// window was minimised is dropped once it has been restored.
-void ShowCountTitle()
-{
-    InterlockedExchange(&TitlePending, 0);
-    char title[64];
-    {
-        CountLockGuard lock;
-        if (WindowState != WindowMinimised) return;
-        CopyCountTitle(title);
-    }
-    SetWindowTextA(MainWindow, title);
 }
 
 // `width` x `height` at 96 DPI, drawn at the window's.
@@ -165,28 +119,6 @@ void ToggleFullScreen()
     RunCountOperation([](uint32_t) { return 0u; });
 }
 
-void ClearTransparency()
-{
-    // Replaces the whole extended style, as making it transparent does.
-    SetWindowLongA(MainWindow, GWL_EXSTYLE, 0);
-    // What the layered window showed is not the window's own picture: draw it anew.
-    InvalidateRect(MainWindow, nullptr, TRUE);
-}
-
-void ToggleTransparency()
-{
-    if (Settings.Transparent == 0)
-    {
-        MakeTransparent(Settings.Opacity);
-        Settings.Transparent = 1;
-    }
-    else
-    {
-        ClearTransparency();
-        Settings.Transparent = 0;
-    }
-}
-
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_INITDIALOG) return TRUE;
@@ -213,6 +145,7 @@ LRESULT MainWindowOnCreate(HWND window)
     // Before the counting thread first asks what to hold awake.
     ReadPowerFacts();
     CreateControlButtons(window);
+    StartCountingThread();
     return 0;
 }
 
@@ -366,73 +299,11 @@ LRESULT MainWindowOnTaskbarButtonCreated(HWND window)
     return 0;
 }
 
-LRESULT MainWindowOnRefreshProgress(HWND window)
-{
-    InterlockedExchange(&ProgressPending, 0);
-    ShowTaskbarProgress(window);
-    return 0;
-}
-
-LRESULT MainWindowOnRefreshPower()
-{
-    InterlockedExchange(&PowerPending, 0);
-    ApplyPowerRequests();
-    return 0;
-}
-
-// The last stretch began or ended (EffectStretch), and at a crossing (EffectWarn) the user is
-// told: a short sound, the taskbar button flashing when the window is not in front, a balloon
-// saying what is left in the tray. The count is drawn in its colour at once; a balloon comes
-// down with the stretch.
-LRESULT MainWindowOnShowStretch(HWND window, uint32_t effects)
-{
-    uint32_t inside, left;
-    {
-        CountLockGuard lock;
-        inside = Count.InStretch;
-        left = TimeLeft(GetTickCount());
-    }
-    if ((effects & EffectWarnSound) != 0) MessageBeepProc(MB_ICONEXCLAMATION);
-    if ((effects & EffectWarn) != 0 && inside != 0)
-    {
-        if (WindowState == WindowInTray)
-        {
-            char time[16];
-            FormatShortTime(left, time);
-            char text[32];
-            CopyText(time, text);
-            AppendText(text, " left");
-            BalloonShown = NotifyTrayBalloon(window, 0, text);
-        }
-        else if (GetForegroundWindow() != window)
-        {
-            FLASHWINFO flash = {sizeof flash, window, FLASHW_TRAY, 3, 0};
-            FlashWindowEx(&flash);
-        }
-    }
-    if (inside == 0 && BalloonShown)
-    {
-        NotifyTrayBalloon(window, 0, "");
-        BalloonShown = false;
-    }
-    InvalidateRect(window, nullptr, FALSE);
-    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
-    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window, OBJID_CLIENT, CHILDID_SELF);
-    return 0;
-}
-
 // The wall clock was set: the wake timer and the kept count count by it, the count does not.
 LRESULT MainWindowOnTimeChange()
 {
     RearmWakeTimer();
     KeepCountSoon();
-    return 0;
-}
-
-LRESULT MainWindowOnShowTrayCount(HWND window)
-{
-    InterlockedExchange(&TrayPending, 0);
-    if (WindowState == WindowInTray) ShowTrayCount(window, false);
     return 0;
 }
 
@@ -445,13 +316,6 @@ LRESULT MainWindowOnSettingChange(HWND window, WPARAM wParam, LPARAM lParam)
     if (area != nullptr && lstrcmpA(area, "ImmersiveColorSet") == 0) ApplyThemeToAllWindows();
     if (WindowState == WindowInTray) ShowTrayCount(window, true);
     return DefWindowProcA(window, WM_SETTINGCHANGE, wParam, lParam);
-}
-
-LRESULT MainWindowOnKeepCount()
-{
-    InterlockedExchange(&KeepPending, 0);
-    KeepCountSoon();
-    return 0;
 }
 
 LRESULT MainWindowOnTaskbarCreated(HWND window)
@@ -795,121 +659,4 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                                    reinterpret_cast<const char*>(lParam));
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
-}
-
-void ApplyCountEffects(uint32_t effects)
-{
-    if ((effects & EffectCloseSoundPlayer) != 0) StopSoundPlayer();
-    if ((effects & EffectCloseTimeUpWindows) != 0) CloseOvertakenTimeUpWindows();
-    if ((effects & EffectStartLabel) != 0) SetDlgItemTextA(MainWindow, CmdStartStop, UiString(0));
-    if ((effects & EffectStopLabel) != 0) SetDlgItemTextA(MainWindow, CmdStartStop, UiString(1));
-    if ((effects & EffectTitle) != 0)
-    {
-        if (OnWindowThread())
-            ShowCountTitle();
-        else if (InterlockedExchange(&TitlePending, 1) == 0)
-            PostMessageA(MainWindow, WM_REFRESHTITLE, 0, 0);
-    }
-    if ((effects & EffectDirectionUp) != 0) SetDlgItemTextA(MainWindow, CmdReverse, UiString(16));
-    if ((effects & EffectDirectionDown) != 0) SetDlgItemTextA(MainWindow, CmdReverse, UiString(17));
-    if ((effects & EffectButtonVisibility) != 0) ApplyButtonVisibility(MainWindow);
-    if ((effects & EffectInvalidateErase) != 0)
-        InvalidateRect(MainWindow, nullptr, TRUE);
-    else if ((effects & EffectInvalidate) != 0)
-        InvalidateRect(MainWindow, nullptr, FALSE);
-    if ((effects & EffectInvalidateTimeBand) != 0)
-    {
-        RECT band;
-        {
-            CountLockGuard lock;
-            band = TimeBand;
-        }
-        InvalidateRect(MainWindow, &band, FALSE);
-    }
-    if ((effects & EffectMinimise) != 0) ShowWindow(MainWindow, SW_MINIMIZE);
-    if ((effects & EffectProgress) != 0)
-    {
-        if (OnWindowThread())
-            ShowTaskbarProgress(MainWindow);
-        else if (InterlockedExchange(&ProgressPending, 1) == 0)
-            PostMessageA(MainWindow, WM_REFRESHPROGRESS, 0, 0);
-    }
-    if ((effects & EffectPower) != 0)
-    {
-        if (OnWindowThread())
-            ApplyPowerRequests();
-        else if (InterlockedExchange(&PowerPending, 1) == 0)
-            PostMessageA(MainWindow, WM_REFRESHPOWER, 0, 0);
-    }
-    if ((effects & EffectStretch) != 0)
-    {
-        const uint32_t warn = effects & (EffectWarn | EffectWarnSound);
-        if (OnWindowThread())
-            MainWindowOnShowStretch(MainWindow, warn);
-        else
-            PostMessageA(MainWindow, WM_SHOWSTRETCH, warn, 0);
-    }
-    if ((effects & EffectTrayIcon) != 0)
-    {
-        if (OnWindowThread())
-            MainWindowOnShowTrayCount(MainWindow);
-        else if (InterlockedExchange(&TrayPending, 1) == 0)
-            PostMessageA(MainWindow, WM_SHOWTRAYCOUNT, 0, 0);
-    }
-    if ((effects & EffectKeep) != 0)
-    {
-        if (OnWindowThread())
-            KeepCountSoon();
-        else if (InterlockedExchange(&KeepPending, 1) == 0)
-            PostMessageA(MainWindow, WM_KEEPCOUNT, 0, 0);
-    }
-    // Any thread may tell; a screen reader asks for the value when it wants it.
-    if ((effects & EffectAnnounce) != 0)
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, MainWindow, OBJID_CLIENT, CHILDID_SELF);
-    if ((effects & EffectSystemMenu) != 0)
-    {
-        if (OnWindowThread())
-            RebuildSystemMenu();
-        else if (SystemMenuLabel != (Count.Running != 0 ? 1 : 0))
-            // The running count asks on every update; the menu only changes with the state.
-            PostMessageA(MainWindow, WM_REFRESHSYSTEMMENU, 0, 0);
-    }
-}
-
-void ApplyTopMost(uint32_t flag)
-{
-    SetWindowPos(MainWindow, flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-}
-
-void ApplyTransparency()
-{
-    if (Settings.Transparent != 0 && Settings.LayeredAvailable == 1)
-        MakeTransparent(Settings.Opacity);
-    else if ((GetWindowLongA(MainWindow, GWL_EXSTYLE) & WS_EX_LAYERED) != 0)
-        ClearTransparency();
-}
-
-void MakeTransparent(uint32_t alpha)
-{
-    // Replaces the whole extended style.
-    SetWindowLongA(MainWindow, GWL_EXSTYLE, WS_EX_LAYERED);
-    // Looked up at run time: the call is missing on the oldest systems.
-    const FARPROC found =
-        GetProcAddress(GetModuleHandleA("USER32.dll"), "SetLayeredWindowAttributes");
-    if (found == nullptr) return;
-    const auto setLayered =
-        reinterpret_cast<SetLayeredWindowAttributesProc>(reinterpret_cast<void (*)()>(found));
-    setLayered(MainWindow, 0, static_cast<BYTE>(alpha & 0xFF), LWA_ALPHA);
-}
-
-void RebuildSystemMenu()
-{
-    const LONG label = Count.Running != 0 ? 1 : 0;
-    GetSystemMenu(MainWindow, TRUE);
-    const HMENU menu = GetSystemMenu(MainWindow, FALSE);
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, CmdStartStop, UiString(static_cast<uint32_t>(label)));
-    AppendMenuA(menu, MF_STRING, CmdReset, UiString(2));
-    InterlockedExchange(&SystemMenuLabel, label);
 }

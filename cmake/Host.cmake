@@ -56,6 +56,12 @@ if(BUILD_TESTING AND NOT MIVO_FUZZ AND NOT MIVO_BENCH)
             add_test(NAME Setup.ia32.${case}
                      COMMAND ${CMAKE_SOURCE_DIR}/tests/setup/ia32_test ${case})
         endforeach()
+        # The folders are floors: the check on this tree, and on copies with a break planted.
+        add_test(NAME Floors.check COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-floors)
+        foreach(case clean upward bare relative angle seam unlisted free-test)
+            add_test(NAME Floors.selftest.${case}
+                     COMMAND ${CMAKE_SOURCE_DIR}/tests/setup/floors_test ${case})
+        endforeach()
         find_program(SHELLCHECK shellcheck REQUIRED)
         file(GLOB SHELL_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/*
              ${CMAKE_SOURCE_DIR}/tests/setup/*)

@@ -21,8 +21,6 @@ void PrepareFolders(uint32_t full);
 // Tests pin both folders before start-up; PrepareFolders then keeps them.
 void PinFolders(const char* programFolder, const char* dataFolder);
 
-// First-run greeting; opens the ReadMe when asked to.
-void ShowWelcome();
 // Opens ProgramFolder + "ReadMe.htm" with the shell.
 void ShowReadMe();
 
@@ -33,8 +31,10 @@ void LoadUiStrings();
 void WriteDefaultUiStrings();
 
 // A settings file that stays busy at start-up leaves the defaults in force, and it is never
-// saved over in that run (SettingsFileHeld); a strings file likewise (StringsFileHeld).
-void LoadSettings();
+// saved over in that run (SettingsFileHeld); a strings file likewise (StringsFileHeld). A first
+// run (no settings file) shows `welcome`, when given, before the defaults are taken: start-up
+// hands down its greeting.
+void LoadSettings(void (*welcome)());
 extern bool SettingsFileHeld;
 extern bool StringsFileHeld;
 // Writes "dMivo.dat" whole: a failed save leaves the previous file as it was. SettingsSaves

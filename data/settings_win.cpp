@@ -73,7 +73,7 @@ void ResetTextResources()
 
 bool SettingsFileHeld;
 
-void LoadSettings()
+void LoadSettings(void (*welcome)())
 {
     char path[600];
     SettingsPath(path);
@@ -81,7 +81,7 @@ void LoadSettings()
     const uint32_t steps = OpenForReading(path, FileUse::StartSettings, file);
     if (steps != FileUseIt)
     {
-        if ((steps & FileWelcome) != 0) ShowWelcome();
+        if ((steps & FileWelcome) != 0 && welcome != nullptr) welcome();
         // Only a missing file writes the default strings: a busy one is not a first run.
         if ((steps & FileWriteStrings) != 0)
             ApplyDefaultSettings();

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
@@ -12,6 +11,7 @@
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
+#include "ground/process_win.h"
 #include "text/text.h"
 
 TooltipBlock* TooltipRecord;
@@ -109,7 +109,6 @@ void CreateControlButtons(HWND window)
         else
             FormatCountText(Count.TargetTime, DisplayText);
     }
-    StartCountingThread();
 }
 
 void PlaceControlButtons(HWND window)

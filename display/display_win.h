@@ -30,7 +30,7 @@ void AddTooltip(HWND window, TooltipBlock* record, int id, const char* text);
 // Detaches the tooltip of control `id` of `window`, if it has one: before the control goes.
 void RemoveTooltip(HWND window, TooltipBlock* record, int id);
 
-// WM_CREATE: the six buttons with their tooltips, the first text, the counting thread.
+// WM_CREATE: the six buttons with their tooltips and the first text.
 void CreateControlButtons(HWND window);
 // Hides or shows the row by ButtonRowHidden, and lays out again.
 void ApplyButtonVisibility(HWND window);

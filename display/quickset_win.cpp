@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "alarm/prompt_win.h"
 #include "display/display_win.h"
+#include "display/prompt_win.h"
 #include "display/quickset.h"
 
 namespace

@@ -2,12 +2,12 @@
 
 #include <commctrl.h>
 
-#include "app/app_win.h"
 #include "count/hotkeys.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "options/options_win.h"
 #include "options/pages.h"
+#include "system/hotkeys_win.h"
 
 namespace
 {

@@ -1,10 +1,11 @@
 #include <windows.h>
 
-#include "alarm/prompt_win.h"
-#include "app/app_win.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
+#include "display/prompt_win.h"
+#include "display/windowoptions_win.h"
+#include "ground/process_win.h"
 #include "options/options_win.h"
 #include "options/pages.h"
 

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "app/app_win.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/switches.h"
@@ -10,9 +9,12 @@
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
+#include "ground/process_win.h"
 #include "options/options_win.h"
 #include "options/pages.h"
 #include "resources/resource.h"
+#include "system/hotkeys_win.h"
+#include "system/keep_win.h"
 
 uint32_t OptionsOpen;
 

@@ -1,10 +1,11 @@
 #include <windows.h>
 
-#include "app/app_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "options/choosers_win.h"
 #include "options/options_win.h"
 #include "options/pages.h"
+#include "system/keep_win.h"
 
 namespace
 {

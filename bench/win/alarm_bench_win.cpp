@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "bench/win/bench_report_win.h"
 #include "bench/win/shell_bench_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "tests/win/sounds_win.h"
 #include "text/text.h"
 

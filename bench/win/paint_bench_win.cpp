@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_win.h"
 #include "bench/win/bench_report_win.h"
 #include "bench/win/shell_bench_win.h"
 #include "count/commands.h"
@@ -15,6 +14,7 @@
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
+#include "ground/process_win.h"
 
 namespace
 {

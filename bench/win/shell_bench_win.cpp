@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "bench/win/bench_report_win.h"
 #include "count/commands.h"
 #include "count/count.h"
@@ -25,6 +25,7 @@
 #include "count/timetext.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 
 namespace
 {

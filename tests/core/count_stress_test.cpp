@@ -1,7 +1,7 @@
 // The GUI thread's operations and the counting thread's passes against one another, each under
 // one lock as the shell holds it. Run under ThreadSanitizer (build/tsan) it must report nothing;
 // in every build neither side may ever see the words of the count from two different states.
-#include "count_fixture.h"
+#include "tests/core/count_fixture.h"
 
 #include <atomic>
 #include <chrono>

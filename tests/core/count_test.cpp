@@ -1,5 +1,5 @@
-#include "count_fixture.h"
 #include "options/pages.h"
+#include "tests/core/count_fixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "count_fixture.h"
+#include "tests/core/count_fixture.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "count/keep.h"
 #include "count/power.h"
-#include "count_fixture.h"
+#include "tests/core/count_fixture.h"
 
 namespace
 {

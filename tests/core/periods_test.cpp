@@ -7,7 +7,7 @@
 
 #include "count/keep.h"
 #include "count/periods.h"
-#include "count_fixture.h"
+#include "tests/core/count_fixture.h"
 
 namespace
 {

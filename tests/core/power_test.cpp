@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "count_fixture.h"
+#include "tests/core/count_fixture.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "count_fixture.h"
 #include "display/menu.h"
 #include "options/pages.h"
+#include "tests/core/count_fixture.h"
 
 namespace
 {

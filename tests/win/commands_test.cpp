@@ -8,11 +8,12 @@
 #include <thread>
 
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

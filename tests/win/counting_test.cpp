@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "alarm/alarm_win.h"
-#include "alarm/prompt_win.h"
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/hotkeys.h"
 #include "count/timetext.h"
 #include "data/settings.h"
+#include "display/prompt_win.h"
+#include "ground/process_win.h"
+#include "system/counting_win.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/sounds_win.h"
 #include "text/text.h"

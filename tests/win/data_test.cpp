@@ -9,14 +9,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/timetext.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
+#include "ground/process_win.h"
 #include "resources/resource.h"
+#include "system/keep_win.h"
 #include "tests/win/harness_win.h"
 
 namespace
@@ -313,7 +315,7 @@ TEST(SettingsFileOnDisk, VersionRules)
         std::memset(&Settings, 0, sizeof Settings);
         LoadUiStrings();
         ASSERT_STREQ(UiString(0), "custom 0");
-        LoadSettings();
+        LoadSettings(nullptr); // the file is there: no welcome is asked for
 
         const SettingsRecord custom = CustomRecord();
         // Defaulted fields.
@@ -347,7 +349,7 @@ TEST(SettingsFileOnDisk, ShortFileFillsTheFrontOnly)
     UiStrings = static_cast<char*>(GlobalAlloc(GPTR, UiStringsSize));
     LoadUiStrings();
     std::memset(&Settings, 0, sizeof Settings);
-    LoadSettings();
+    LoadSettings(nullptr); // the file is there: no welcome is asked for
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&Settings);
     for (size_t i = 0; i < sizeof Settings; ++i)
         ASSERT_EQ(bytes[i], i < 100 ? 0x42 : 0) << i;

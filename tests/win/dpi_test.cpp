@@ -13,13 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/timetext.h"
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "display/layout.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/keep.h"
@@ -21,6 +21,7 @@
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
+#include "ground/process_win.h"
 #include "text/text_win.h"
 
 void PumpMessages()

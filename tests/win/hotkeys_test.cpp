@@ -8,12 +8,13 @@
 #include <atomic>
 #include <string>
 
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/hotkeys.h"
 #include "data/settings.h"
 #include "ground/appstate.h"
+#include "ground/process_win.h"
+#include "system/hotkeys_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

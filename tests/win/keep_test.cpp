@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/keep.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
+#include "system/keep_win.h"
 #include "tests/win/harness_win.h"
 #include "text/text.h"
 

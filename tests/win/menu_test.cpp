@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/timetext.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/menus_win.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
@@ -27,9 +27,12 @@
 #include "display/display_win.h"
 #include "display/layout.h"
 #include "ground/appstate.h"
+#include "ground/process_win.h"
 #include "options/options_win.h"
 #include "options/pages.h"
 #include "resources/resource.h"
+#include "system/hotkeys_win.h"
+#include "system/keep_win.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/sounds_win.h"
 #include "text/text.h"

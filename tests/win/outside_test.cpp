@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
@@ -18,6 +17,8 @@
 #include "data/settings.h"
 #include "display/display_win.h"
 #include "ground/appstate.h"
+#include "ground/process_win.h"
+#include "system/counting_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

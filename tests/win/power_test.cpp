@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "alarm/alarm_win.h"
-#include "alarm/prompt_win.h"
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/power.h"
 #include "data/settings.h"
+#include "display/prompt_win.h"
+#include "ground/process_win.h"
+#include "system/counting_win.h"
+#include "system/keep_win.h"
+#include "system/power_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "alarm/prompt_win.h"
+#include "display/prompt_win.h"
 #include "resources/resource.h"
 #include "tests/win/harness_win.h"
 

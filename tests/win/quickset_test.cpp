@@ -5,12 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "alarm/prompt_win.h"
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/timetext.h"
 #include "data/settings.h"
+#include "display/prompt_win.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

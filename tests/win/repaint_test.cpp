@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
 #include "count/timetext.h"
 #include "data/settings.h"
 #include "display/display_win.h"
+#include "ground/process_win.h"
+#include "system/effects_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

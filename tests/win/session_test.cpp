@@ -15,13 +15,14 @@
 
 #include "alarm/alarm.h"
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
+#include "app/window_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/hotkeys.h"
 #include "count/keep.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

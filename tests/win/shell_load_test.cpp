@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "app/app_win.h"
 #include "data/data_win.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

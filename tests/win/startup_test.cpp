@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/switches.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 #include "text/text.h"
 

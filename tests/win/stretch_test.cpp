@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "alarm/alarm_win.h"
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/hotkeys.h"
 #include "count/timetext.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/menus_win.h"
 

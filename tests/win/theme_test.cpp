@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "data/data_win.h"
 #include "display/display_win.h"
 #include "display/theme.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

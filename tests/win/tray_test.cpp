@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/keep.h"
@@ -23,6 +22,8 @@
 #include "display/theme.h"
 #include "display/trayicon.h"
 #include "ground/appstate.h"
+#include "ground/process_win.h"
+#include "system/keep_win.h"
 #include "tests/win/harness_win.h"
 #include "tests/win/menus_win.h"
 #include "text/text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_win.h"
+#include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
@@ -20,6 +20,7 @@
 #include "display/display_win.h"
 #include "display/layout.h"
 #include "ground/appstate.h"
+#include "ground/process_win.h"
 #include "tests/win/harness_win.h"
 
 namespace

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 
-#include "app/app_win.h"
 #include "count/power.h"
 #include "data/data_win.h"
+#include "ground/process_win.h"
+#include "system/power_win.h"
 
 EXECUTION_STATE(WINAPI* SetExecutionStateProc)(EXECUTION_STATE) = SetThreadExecutionState;
 BOOL(WINAPI* SetWakeTimerProc)

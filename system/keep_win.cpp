@@ -1,10 +1,13 @@
 #include <windows.h>
 
-#include "app/app_win.h"
+#include "count/count.h"
 #include "count/keep.h"
 #include "count/switches.h"
 #include "data/data_win.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
+#include "system/effects_win.h"
+#include "system/keep_win.h"
 #include "text/text.h"
 
 const char* KeeperMutexName = "Local\\Mivo.KeptCount";

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "alarm/prompt_win.h"
 #include "data/data_win.h"
 #include "display/display_win.h"
+#include "display/prompt_win.h"
 #include "resources/resource.h"
 
 std::atomic<uint32_t> PromptResult{0};

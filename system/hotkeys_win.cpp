@@ -1,8 +1,9 @@
 #include <windows.h>
 
-#include "app/app_win.h"
 #include "count/hotkeys.h"
 #include "data/settings.h"
+#include "ground/process_win.h"
+#include "system/hotkeys_win.h"
 
 BOOL(WINAPI* RegisterHotKeyProc)(HWND, int, UINT, UINT) = RegisterHotKey;
 bool (*KeyTypesCharacterProc)(uint32_t) = KeyTypesCharacter;

@@ -1,8 +1,9 @@
 #include <windows.h>
 
-#include "alarm/prompt_win.h"
+#include "app/startup_win.h"
 #include "data/data_win.h"
 #include "data/uistrings.h"
+#include "display/prompt_win.h"
 #include "text/text.h"
 
 void ShowWelcome()

@@ -1,16 +1,19 @@
 #include <windows.h>
 
 #include "alarm/alarm_win.h"
-#include "alarm/prompt_win.h"
-#include "app/app_win.h"
 #include "count/commands.h"
 #include "count/count.h"
 #include "count/counting.h"
+#include "count/power.h"
 #include "count/timetext.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
 #include "display/menu.h"
+#include "display/prompt_win.h"
+#include "ground/process_win.h"
+#include "system/counting_win.h"
+#include "system/effects_win.h"
 #include "text/text.h"
 
 volatile LONG TimeUpAnswersCarried;
