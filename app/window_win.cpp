@@ -2,6 +2,7 @@
 
 #include "alarm/alarm.h"
 #include "alarm/alarm_win.h"
+#include "app/session_win.h"
 #include "app/startup_win.h"
 #include "app/window_win.h"
 #include "count/commands.h"
@@ -30,50 +31,8 @@
 
 BOOL(WINAPI* MessageFilterProc)(HWND, UINT, DWORD) = WindowMessageFilterLate;
 
-UINT ShutdownWatchMilliseconds = 60000;
-
 namespace
 {
-
-// Windows has asked whether the session may end and not yet said whether it does.
-bool SessionEndAsked;
-// The file refused the keeping at that question, which ended any keeping waiting to be tried
-// again: a cancelled end keeps the count again.
-bool SessionQuestionUnkept;
-// Set when a shutdown of the program's own got under way, until Windows asks about it.
-constexpr UINT_PTR ShutdownWatchTimer = 0x5357;
-
-// The shutdown did not come: the session goes on, and so does the keeping.
-VOID CALLBACK ShutdownWatched(HWND window, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(window, timer);
-    if (!SessionEndAsked && KeepingHasEnded()) ResumeKeeping();
-}
-
-// A shutdown or restart of the program's own carried out while the session was ending (0 for
-// none), and the error it met: should that end be cancelled, the computer stays on, and the
-// user, who asked for it, is told.
-uint32_t ShutdownOwed;
-DWORD ShutdownOwedError;
-constexpr UINT_PTR TellAfterEndTimer = 0x5354;
-
-void TellShutdownFailure(uint32_t action, uint32_t outcome, DWORD error)
-{
-    char text[600];
-    ShutdownFailureText(AlarmKindOf(action), static_cast<ShutdownOutcome>(outcome), error, text);
-    MessageBoxA(MainWindow, text, ProgramCaption, MB_OK | MB_ICONWARNING);
-}
-
-// What waited for the end of the session to be cancelled, told from the loop rather than
-// inside the message Windows sent.
-VOID CALLBACK TellAfterCancelledEnd(HWND window, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(window, timer);
-    TellFileTrouble();
-    const uint32_t action = ShutdownOwed;
-    ShutdownOwed = 0;
-    if (action != 0) TellShutdownFailure(action, ShutdownRefused, ShutdownOwedError);
-}
 
 constexpr char MainTitle[] = "Mivo";
 
@@ -149,99 +108,6 @@ LRESULT MainWindowOnCreate(HWND window)
     return 0;
 }
 
-// Closing and the end of the session end here: the program ends with the loop.
-void EndProgram()
-{
-    KeepCountNow();
-    UnregisterProgramHotKeys();
-    // Sent whether or not there is an icon: the shell drops a delete it cannot match.
-    NotifyTrayIcon(MainWindow, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_DELETE);
-    ForgetTrayCount();
-    // The player is a window of its own: it would outlive the program's window.
-    StopSoundPlayer();
-    PostQuitMessage(0);
-}
-
-LRESULT MainWindowOnClosing()
-{
-    EndProgram();
-    return 0;
-}
-
-// Windows asks whether the session may end. The answer is yes, and what the next start finds
-// is saved, but nothing else changes: another program, or the user, may still cancel the end,
-// and then the count, its keys and its icon go on as they were.
-LRESULT MainWindowOnQueryEndSession()
-{
-    SessionEndAsked = true;
-    KillTimer(MainWindow, ShutdownWatchTimer);
-    HoldFileTroubleBoxes(true);
-    SessionQuestionUnkept = !KeepCountNow();
-    return TRUE;
-}
-
-// The session ends (`ending`), or its end was cancelled. Ending, the process may be ended as
-// soon as this returns, so the whole clean-up is done here; the quit message also ends the
-// program when only it is closed (a Restart Manager close, ENDSESSION_CLOSEAPP). Cancelled, a
-// shutdown or restart of the program's own did not happen after all: the count is kept again.
-LRESULT MainWindowOnEndSession(WPARAM ending)
-{
-    if (ending != FALSE)
-    {
-        EndProgram();
-        return 0;
-    }
-    SessionEndAsked = false;
-    HoldFileTroubleBoxes(false);
-    if (KeepingHasEnded())
-        ResumeKeeping();
-    else if (SessionQuestionUnkept)
-        KeepCountSoon();
-    SessionQuestionUnkept = false;
-    SetTimer(MainWindow, TellAfterEndTimer, 0, TellAfterCancelledEnd);
-    return 0;
-}
-
-// The icon goes in with the count it shows, not the program's icon to be replaced at once. The
-// window is in the tray from the same moment for the counting thread, which would otherwise
-// take the count out of the tray's icon between the two; an icon the shell will not take puts
-// it back minimised.
-bool PutIconInTray(HWND window)
-{
-    {
-        CountLockGuard lock;
-        TakeCountEffects(ChangeWindowState(WindowInTray));
-        TrayCountShown = TrayCountNow(GetTickCount());
-    }
-    ShowTrayCount(window, true, false);
-    if (NotifyTrayIcon(window, TrayIconShown(), 0, WM_TRAYNOTIFY, ProgramCaption, NIM_ADD))
-        return true;
-    {
-        CountLockGuard lock;
-        TakeCountEffects(ChangeWindowState(WindowMinimised));
-        TrayEffects(GetTickCount());
-    }
-    ForgetTrayCount();
-    return false;
-}
-
-// The tray's icon shows the count as it is now, made anew (`anew`) or only if it changed.
-void RefreshTrayCount(HWND window, bool anew)
-{
-    {
-        CountLockGuard lock;
-        TrayEffects(GetTickCount());
-    }
-    ShowTrayCount(window, anew);
-}
-
-// The icon leaves the tray with the window.
-void TakeIconOutOfTray(HWND window)
-{
-    NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_DELETE);
-    ForgetTrayCount();
-}
-
 LRESULT MainWindowOnSize(HWND window, WPARAM kind)
 {
     SetWindowTextA(window, MainTitle);
@@ -307,43 +173,6 @@ LRESULT MainWindowOnTimeChange()
     return 0;
 }
 
-// A setting of Windows changed: the theme may have, and with it the title bars and the tray's
-// ink.
-LRESULT MainWindowOnSettingChange(HWND window, WPARAM wParam, LPARAM lParam)
-{
-    ReadThemeSettings();
-    const char* area = reinterpret_cast<const char*>(lParam);
-    if (area != nullptr && lstrcmpA(area, "ImmersiveColorSet") == 0) ApplyThemeToAllWindows();
-    if (WindowState == WindowInTray) ShowTrayCount(window, true);
-    return DefWindowProcA(window, WM_SETTINGCHANGE, wParam, lParam);
-}
-
-LRESULT MainWindowOnTaskbarCreated(HWND window)
-{
-    if (WindowState != WindowInTray) return 0;
-    // The new taskbar gets the count's icon made again.
-    if (PutIconInTray(window)) return 0;
-    // The new taskbar will not take the icon: the window comes back, minimised.
-    {
-        CountLockGuard lock;
-        TakeCountEffects(ChangeWindowState(WindowMinimised));
-    }
-    ShowWindow(window, SW_SHOWMINNOACTIVE);
-    return 0;
-}
-
-// The window back from behind its tray icon, in front.
-void RestoreFromTray(HWND window)
-{
-    {
-        CountLockGuard lock;
-        TakeCountEffects(ChangeWindowState(WindowNormal));
-    }
-    TakeIconOutOfTray(window);
-    ShowWindow(window, SW_RESTORE);
-    SetForegroundWindow(window);
-}
-
 // Show/Hide: in the tray, minimised or behind another window, it comes to the front; in front,
 // it is minimised (to the tray when "Minimise To Tray" is on).
 void ShowOrHide(HWND window)
@@ -357,27 +186,6 @@ void ShowOrHide(HWND window)
     }
     else
         ShowWindow(window, SW_MINIMIZE);
-}
-
-LRESULT MainWindowOnTrayNotify(HWND window, WPARAM id, LPARAM mouseMessage)
-{
-    if (id != 0) return 0;
-    // Every notification refreshes the tip, mouse moves included: hovering shows the count.
-    char tip[64];
-    {
-        CountLockGuard lock;
-        if (Count.Running != 0)
-            CopyCountTitle(tip);
-        else
-            CopyText(ProgramCaption, tip);
-    }
-    // The icon being shown: the count's, never the program's in its place.
-    NotifyTrayIcon(window, TrayIconShown(), 0, WM_TRAYNOTIFY, tip, NIM_MODIFY);
-    if (mouseMessage == WM_LBUTTONDBLCLK)
-        RestoreFromTray(window);
-    else if (mouseMessage == WM_RBUTTONDOWN)
-        PostMessageA(window, WM_RBUTTONUP, 0, 0);
-    return 0;
 }
 
 // 1 while the QuickSet window is open: a key from anywhere can ask for it again meanwhile, and
@@ -468,52 +276,6 @@ LRESULT MainWindowOnMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-// Carries out `action` on `path`. A shutdown or restart first answers the time-up, stops the
-// count and clears the kept count, in memory and on disk: the next start must not run it again.
-// One that does not get under way keeps the count again, at once, and tells the user, who may
-// be waiting for a computer that is not going to turn off.
-LRESULT CarryOutAlarmAction(uint32_t action, const char* path)
-{
-    if (action != 5 && action != 6)
-    {
-        PerformAction(action, path);
-        return 0;
-    }
-    RunCountOperation([](uint32_t tick) { return AcknowledgeTimeUp() | StopCount(tick); });
-    ForgetKeptCount();
-    const ShutdownResult result = ShutDownWindows(action);
-    if (SessionEndAsked)
-    {
-        // Beside a session already ending (Windows refuses a second shutdown while one is under
-        // way) nobody reads a box, and it would hold up the end; should the end be cancelled,
-        // the user hears of it then.
-        ShutdownOwed = action;
-        ShutdownOwedError =
-            result.Outcome == ShutdownUnderWay ? DWORD{ERROR_SHUTDOWN_IN_PROGRESS} : result.Error;
-        if (result.Outcome != ShutdownUnderWay) ResumeKeeping();
-        return 0;
-    }
-    if (result.Outcome == ShutdownUnderWay)
-    {
-        // Windows asks the program last: another program that stops the shutdown, cancelled
-        // by the user, may leave it never asked, and never told of the cancel. A session that
-        // has not asked within the watch goes on, and so does the keeping.
-        SetTimer(MainWindow, ShutdownWatchTimer, ShutdownWatchMilliseconds, ShutdownWatched);
-        return 0;
-    }
-    ResumeKeeping();
-    TellShutdownFailure(action, result.Outcome, result.Error);
-    return 0;
-}
-
-// The time-up action, as the settings say now.
-LRESULT MainWindowOnAlarmAction()
-{
-    char path[600];
-    CopyAlarmSoundPath(path);
-    return CarryOutAlarmAction(Settings.AlarmAction, path);
-}
-
 LRESULT MainWindowOnCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     const uint32_t id = LOWORD(wParam);
@@ -589,16 +351,6 @@ LRESULT MainWindowOnCommand(HWND window, WPARAM wParam, LPARAM lParam)
     else
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
     return 0;
-}
-
-// Back from sleep or hibernation: the counting thread's wait has not counted the time asleep.
-LRESULT MainWindowOnPowerBroadcast(HWND window, WPARAM event, LPARAM data)
-{
-    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) WakeCountingThread();
-    // Plugged in or out: what is held awake depends on it.
-    if (event == PBT_APMPOWERSTATUSCHANGE && ReadPowerFacts())
-        RunCountOperation([](uint32_t) { return 0u; });
-    return DefWindowProcA(window, WM_POWERBROADCAST, event, data);
 }
 
 // A key from anywhere: the command of its action, as the window's own would.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/settings.h"
+#include "text/text.h"
 
 char DisplayText[64];
 uint32_t WidthClass;
@@ -182,4 +183,9 @@ void FormatShortTime(uint32_t milliseconds, char (&dest)[16])
     std::memcpy(out, TwoDigits + 2 * (seconds % 60), 2);
     out += 2;
     *out = 0;
+}
+
+void CopyCountTitle(char (&title)[64])
+{
+    CopyText(DisplayText, title);
 }

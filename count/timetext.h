@@ -7,6 +7,8 @@
 // The count as shown: painted in the time band, used as the minimised window's title and as
 // the tray tip. Written under the count lock.
 extern char DisplayText[64];
+// DisplayText as it is now, for a title or a tip; call under the lock.
+void CopyCountTitle(char (&title)[64]);
 // Width class of the text last formatted into DisplayText; the painter rescales the time font
 // when it differs from the class it used last.
 extern uint32_t WidthClass;

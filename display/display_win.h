@@ -61,6 +61,19 @@ bool NotifyTrayIcon(HWND window, HICON icon, UINT id, UINT callbackMessage, cons
 HICON TrayIconShown();
 void ShowTrayCount(HWND window, bool anew, bool notify = true);
 void ForgetTrayCount();
+// The main window to the tray and back, on the window's thread. PutIconInTray puts the icon in
+// with the count it shows, the window in the tray from the same moment; false (the window
+// minimised) when the shell will not take it. RefreshTrayCount shows the count as it is now, made
+// anew (`anew`) or only if it changed; TakeIconOutOfTray takes the icon out with the window;
+// RestoreFromTray brings the window back in front.
+bool PutIconInTray(HWND window);
+void RefreshTrayCount(HWND window, bool anew);
+void TakeIconOutOfTray(HWND window);
+void RestoreFromTray(HWND window);
+// The tray's messages to the main window: its icon's mouse (WM_TRAYNOTIFY), and a taskbar that
+// has (re)started and forgotten every icon.
+LRESULT MainWindowOnTrayNotify(HWND window, WPARAM id, LPARAM mouseMessage);
+LRESULT MainWindowOnTaskbarCreated(HWND window);
 extern uint32_t TrayIconsMade;
 
 // The apps' and the taskbar's themes, read from the registry on first use and again when
@@ -75,6 +88,8 @@ extern const char* ThemeKey;
 void ReadThemeSettings();
 bool ApplyTitleBarTheme(HWND window);
 void ApplyThemeToAllWindows();
+// WM_SETTINGCHANGE: the theme may have changed, and with it the title bars and the tray's ink.
+LRESULT MainWindowOnSettingChange(HWND window, WPARAM wParam, LPARAM lParam);
 COLORREF TrayInkColour();
 extern HRESULT(WINAPI* DwmSetAttributeProc)(HWND window, DWORD attribute, LPCVOID value,
                                             DWORD size);

@@ -3,6 +3,7 @@
 #include "data/data_win.h"
 #include "display/display_win.h"
 #include "display/theme.h"
+#include "ground/appstate.h"
 
 const char* ThemeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 HRESULT(WINAPI* DwmSetAttributeProc)(HWND, DWORD, LPCVOID, DWORD) = DwmSetWindowAttributeLate;
@@ -94,4 +95,15 @@ COLORREF TrayInkColour()
     case TrayInkNearBlack: return NearBlack;
     default: return RGB(255, 255, 255);
     }
+}
+
+// A setting of Windows changed: the theme may have, and with it the title bars and the tray's
+// ink.
+LRESULT MainWindowOnSettingChange(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    ReadThemeSettings();
+    const char* area = reinterpret_cast<const char*>(lParam);
+    if (area != nullptr && lstrcmpA(area, "ImmersiveColorSet") == 0) ApplyThemeToAllWindows();
+    if (WindowState == WindowInTray) ShowTrayCount(window, true);
+    return DefWindowProcA(window, WM_SETTINGCHANGE, wParam, lParam);
 }

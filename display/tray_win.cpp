@@ -4,12 +4,17 @@
 
 #include <cstring>
 
+#include "count/commands.h"
+#include "count/count.h"
+#include "count/counting.h"
+#include "count/timetext.h"
 #include "count/traycount.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "data/uistrings.h"
 #include "display/display_win.h"
 #include "display/trayicon.h"
+#include "ground/appstate.h"
 #include "ground/process_win.h"
 #include "text/text.h"
 
@@ -190,4 +195,91 @@ void ForgetTrayCount()
     if (CountIcon != nullptr) DestroyIcon(CountIcon);
     CountIcon = nullptr;
     CountIconMadeOf = {};
+}
+
+// The icon goes in with the count it shows, not the program's icon to be replaced at once. The
+// window is in the tray from the same moment for the counting thread, which would otherwise
+// take the count out of the tray's icon between the two; an icon the shell will not take puts
+// it back minimised.
+bool PutIconInTray(HWND window)
+{
+    {
+        CountLockGuard lock;
+        TakeCountEffects(ChangeWindowState(WindowInTray));
+        TrayCountShown = TrayCountNow(GetTickCount());
+    }
+    ShowTrayCount(window, true, false);
+    if (NotifyTrayIcon(window, TrayIconShown(), 0, WM_TRAYNOTIFY, ProgramCaption, NIM_ADD))
+        return true;
+    {
+        CountLockGuard lock;
+        TakeCountEffects(ChangeWindowState(WindowMinimised));
+        TrayEffects(GetTickCount());
+    }
+    ForgetTrayCount();
+    return false;
+}
+
+// The tray's icon shows the count as it is now, made anew (`anew`) or only if it changed.
+void RefreshTrayCount(HWND window, bool anew)
+{
+    {
+        CountLockGuard lock;
+        TrayEffects(GetTickCount());
+    }
+    ShowTrayCount(window, anew);
+}
+
+// The icon leaves the tray with the window.
+void TakeIconOutOfTray(HWND window)
+{
+    NotifyTrayIcon(window, SmallIcon, 0, WM_TRAYNOTIFY, ProgramCaption, NIM_DELETE);
+    ForgetTrayCount();
+}
+
+LRESULT MainWindowOnTaskbarCreated(HWND window)
+{
+    if (WindowState != WindowInTray) return 0;
+    // The new taskbar gets the count's icon made again.
+    if (PutIconInTray(window)) return 0;
+    // The new taskbar will not take the icon: the window comes back, minimised.
+    {
+        CountLockGuard lock;
+        TakeCountEffects(ChangeWindowState(WindowMinimised));
+    }
+    ShowWindow(window, SW_SHOWMINNOACTIVE);
+    return 0;
+}
+
+// The window back from behind its tray icon, in front.
+void RestoreFromTray(HWND window)
+{
+    {
+        CountLockGuard lock;
+        TakeCountEffects(ChangeWindowState(WindowNormal));
+    }
+    TakeIconOutOfTray(window);
+    ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+}
+
+LRESULT MainWindowOnTrayNotify(HWND window, WPARAM id, LPARAM mouseMessage)
+{
+    if (id != 0) return 0;
+    // Every notification refreshes the tip, mouse moves included: hovering shows the count.
+    char tip[64];
+    {
+        CountLockGuard lock;
+        if (Count.Running != 0)
+            CopyCountTitle(tip);
+        else
+            CopyText(ProgramCaption, tip);
+    }
+    // The icon being shown: the count's, never the program's in its place.
+    NotifyTrayIcon(window, TrayIconShown(), 0, WM_TRAYNOTIFY, tip, NIM_MODIFY);
+    if (mouseMessage == WM_LBUTTONDBLCLK)
+        RestoreFromTray(window);
+    else if (mouseMessage == WM_RBUTTONDOWN)
+        PostMessageA(window, WM_RBUTTONUP, 0, 0);
+    return 0;
 }

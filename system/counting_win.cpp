@@ -333,11 +333,6 @@ void CloseOvertakenTimeUpWindows()
         PostMessageA(overtaken[i], PromptWithdrawMessage, 0, 0);
 }
 
-void CopyCountTitle(char (&title)[64])
-{
-    CopyText(DisplayText, title);
-}
-
 void WakeCountingThread()
 {
     if (CountingWake != nullptr) SetEvent(CountingWake);

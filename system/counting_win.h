@@ -21,9 +21,6 @@ void CloseOvertakenTimeUpWindows();
 // its wait may not have counted the time asleep.
 void WakeCountingThread();
 
-// DisplayText as it is now; call under the lock.
-void CopyCountTitle(char (&title)[64]);
-
 // Sent to the main window by a time-up thread whose question was answered "Shut Down Now",
 // "Restart Now" or "Run Now": wParam the action it named, lParam the file (a const char*).
 constexpr UINT WM_DOASKEDACTION = WM_APP + 8;

@@ -5,6 +5,8 @@
 #include "count/power.h"
 #include "data/data_win.h"
 #include "ground/process_win.h"
+#include "system/counting_win.h"
+#include "system/effects_win.h"
 #include "system/power_win.h"
 
 EXECUTION_STATE(WINAPI* SetExecutionStateProc)(EXECUTION_STATE) = SetThreadExecutionState;
@@ -126,4 +128,14 @@ bool ReadPowerFacts()
     MachineKind = kind;
     PowerSource = source;
     return changed;
+}
+
+// Back from sleep or hibernation: the counting thread's wait has not counted the time asleep.
+LRESULT MainWindowOnPowerBroadcast(HWND window, WPARAM event, LPARAM data)
+{
+    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) WakeCountingThread();
+    // Plugged in or out: what is held awake depends on it.
+    if (event == PBT_APMPOWERSTATUSCHANGE && ReadPowerFacts())
+        RunCountOperation([](uint32_t) { return 0u; });
+    return DefWindowProcA(window, WM_POWERBROADCAST, event, data);
 }

@@ -26,6 +26,9 @@ extern BOOL(WINAPI* CancelWakeTimerProc)(HANDLE timer);
 // PowerSource (count/power.h): when the window is made, and at every change of the power source
 // (PBT_APMPOWERSTATUSCHANGE). True when either changed: what is held awake is then asked again.
 bool ReadPowerFacts();
+// WM_POWERBROADCAST: back from sleep the counting thread looks at once; a change of the power
+// source asks again what is held awake.
+LRESULT MainWindowOnPowerBroadcast(HWND window, WPARAM event, LPARAM data);
 // GetPwrCapabilities and GetSystemPowerStatus; tests put fakes in their place.
 extern BOOLEAN(WINAPI* PowerCapabilitiesProc)(SYSTEM_POWER_CAPABILITIES* capabilities);
 extern BOOL(WINAPI* PowerStatusProc)(SYSTEM_POWER_STATUS* status);

@@ -15,6 +15,7 @@
 
 #include "alarm/alarm.h"
 #include "alarm/alarm_win.h"
+#include "app/session_win.h"
 #include "app/window_win.h"
 #include "count/commands.h"
 #include "count/count.h"
