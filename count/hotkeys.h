@@ -1,6 +1,6 @@
 // Keys from anywhere: a global hotkey the user chooses for each of five actions, none by
 // default. The rules: what a stored key is, which keys are refused, the modifier flags
-// RegisterHotKey takes, and which command a hotkey posts. app/hotkeys_win.cpp registers them.
+// RegisterHotKey takes, and which command a hotkey posts. system/hotkeys_win.cpp registers them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A count that outlives the program: the count's state kept in the settings record between
 // runs, and the rule that brings it back at the next start without ever carrying out, late
-// and unasked, an action whose moment has passed. The rules; app/keep_win.cpp reads the clock,
+// and unasked, an action whose moment has passed. The rules; system/keep_win.cpp reads the clock,
 // saves the file, holds the one keeper's mutex and asks Windows for a restart.
 #pragma once
 

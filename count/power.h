@@ -1,5 +1,5 @@
 // Sleep and the count: the computer is kept awake while a count can end, woken shortly before
-// its time-up, and a shutdown that a sleep made late asks first. The rules; app/power_win.cpp
+// its time-up, and a shutdown that a sleep made late asks first. The rules; system/power_win.cpp
 // makes the calls.
 #pragma once
 
