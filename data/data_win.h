@@ -141,7 +141,8 @@ HRESULT WINAPI DwmSetWindowAttributeLate(HWND window, DWORD attribute, LPCVOID v
 // ChangeWindowMessageFilterEx (user32, Windows 7 and later) with no extended result; FALSE
 // without it.
 BOOL WINAPI WindowMessageFilterLate(HWND window, UINT message, DWORD action);
-// GetPwrCapabilities (powrprof.dll, loaded only for it); FALSE when it cannot be had.
+// What GetPwrCapabilities answers, asked of ntdll directly so that powrprof.dll is never
+// loaded; FALSE when it cannot be had.
 BOOLEAN WINAPI PowerCapabilitiesLate(SYSTEM_POWER_CAPABILITIES* capabilities);
 
 // Seams that tests replace.

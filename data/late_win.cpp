@@ -51,7 +51,9 @@ LateLibrary Automation = {"oleaut32.dll", {}};
 // Always loaded already; only the calls of Windows 10 and later are looked up late.
 LateLibrary User32 = {"user32.dll", {}};
 LateLibrary Dwm = {"dwmapi.dll", {}};
-LateLibrary PowerProfiles = {"powrprof.dll", {}};
+// Always loaded already: the power capabilities come from the call GetPwrCapabilities makes
+// itself, without loading powrprof.dll (and its own imports) into every start.
+LateLibrary Ntdll = {"ntdll.dll", {}};
 
 // The entry `name` of `library`, looked up once and kept in `slot`. Two first calls at once
 // store the same address. (A function-local static would bring the C++ runtime's guard, and
@@ -94,7 +96,8 @@ using SystemDpiCall = UINT(WINAPI*)();
 using MetricForDpiCall = int(WINAPI*)(int, UINT);
 using DwmAttributeCall = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 using MessageFilterCall = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-using PowerCapabilitiesCall = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
+// NtPowerInformation, documented with CallNtPowerInformation: an NTSTATUS, 0 for success.
+using PowerInformationCall = LONG(WINAPI*)(POWER_INFORMATION_LEVEL, PVOID, ULONG, PVOID, ULONG);
 using DialogControlDpiCall = BOOL(WINAPI*)(HWND, DWORD, DWORD);
 
 std::atomic<NotifyIconCall> NotifyIcon;
@@ -119,7 +122,7 @@ std::atomic<SystemDpiCall> SystemDpiOf;
 std::atomic<MetricForDpiCall> MetricForDpi;
 std::atomic<DwmAttributeCall> DwmAttribute;
 std::atomic<MessageFilterCall> MessageFilter;
-std::atomic<PowerCapabilitiesCall> PowerCapabilities;
+std::atomic<PowerInformationCall> PowerInformation;
 std::atomic<DialogControlDpiCall> DialogControlDpi;
 
 } // namespace
@@ -283,9 +286,12 @@ BOOL WINAPI WindowMessageFilterLate(HWND window, UINT message, DWORD action)
 
 BOOLEAN WINAPI PowerCapabilitiesLate(SYSTEM_POWER_CAPABILITIES* capabilities)
 {
-    const PowerCapabilitiesCall call =
-        Bound(PowerCapabilities, PowerProfiles, "GetPwrCapabilities");
-    return call != nullptr ? call(capabilities) : FALSE;
+    // What GetPwrCapabilities answers: TRUE exactly when the system filled the record.
+    const PowerInformationCall call = Bound(PowerInformation, Ntdll, "NtPowerInformation");
+    return call != nullptr && call(SystemPowerCapabilities, nullptr, 0, capabilities,
+                                   sizeof *capabilities) == 0
+               ? TRUE
+               : FALSE;
 }
 
 BOOL WINAPI DialogControlDpiLate(HWND control, DWORD mask, DWORD values)

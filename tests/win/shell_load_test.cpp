@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <vfw.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -86,6 +87,38 @@ TEST(LateCalls, AnswerAsTheSystemDoes)
     GetClassNameA(player, name, sizeof name);
     EXPECT_STREQ(name, MCIWND_WINDOW_CLASS);
     DestroyWindow(player);
+}
+
+// The power capabilities asked of ntdll are the record powrprof's GetPwrCapabilities gives,
+// both filling the same bytes over the same starting contents (Wine leaves some alone).
+TEST(LateCalls, PowerCapabilitiesAnswerAsPowrprofDoes)
+{
+    SYSTEM_POWER_CAPABILITIES late;
+    std::memset(&late, 0xA5, sizeof late);
+    const BOOLEAN lateAnswer = PowerCapabilitiesLate(&late);
+    EXPECT_EQ(GetModuleHandleA("powrprof.dll"), nullptr) << "asked without loading powrprof";
+
+    const HMODULE powrprof = LoadLibraryA("powrprof.dll");
+    ASSERT_NE(powrprof, nullptr);
+    using Call = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
+    const auto direct = reinterpret_cast<Call>(
+        reinterpret_cast<void (*)()>(GetProcAddress(powrprof, "GetPwrCapabilities")));
+    ASSERT_NE(direct, nullptr);
+    SYSTEM_POWER_CAPABILITIES expected;
+    std::memset(&expected, 0xA5, sizeof expected);
+    const BOOLEAN directAnswer = direct(&expected);
+    EXPECT_EQ(lateAnswer, directAnswer);
+    ASSERT_TRUE(directAnswer);
+    EXPECT_EQ(std::memcmp(&late, &expected, sizeof late), 0);
+    FreeLibrary(powrprof);
+}
+
+// A plain start, window and count shown, loads no library the power facts once brought in.
+TEST(LateCalls, AStartLoadsNoPowerProfiles)
+{
+    ASSERT_FALSE(StartInTempFolder().empty());
+    PumpMessagesFor(200);
+    EXPECT_EQ(GetModuleHandleA("powrprof.dll"), nullptr);
 }
 
 } // namespace
