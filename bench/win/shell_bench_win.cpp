@@ -108,6 +108,10 @@ void WatchCreatedWindows(WNDPROC timer, WNDPROC button)
 
 // ---- time to the first painted count
 
+// When the window was open, written only after the first paint: the program itself writes no
+// file on its way there, and neither does its measurement.
+uint64_t WindowOpen;
+
 // Runs after the real window procedure, so the figure includes the whole first paint.
 LRESULT CALLBACK FirstPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -115,6 +119,7 @@ LRESULT CALLBACK FirstPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_PAINT)
     {
         const uint64_t painted = BenchWallClock();
+        BenchReport(ReportPath, "window_open_since_creation_ms", SinceCreationMs(WindowOpen));
         BenchReport(ReportPath, "first_paint_since_creation_ms", SinceCreationMs(painted));
         BenchReportInteger(ReportPath, "first_paint_unix_ns", BenchUnixNs(painted));
         ExitProcess(0);
@@ -127,7 +132,7 @@ int MeasureFirstPaint(const std::string& arguments)
     BenchReport(ReportPath, "main_since_creation_ms", SinceCreationMs(BenchWallClock()));
     WatchCreatedWindows(FirstPaintProc, nullptr);
     if (!StartTimerHere(arguments.c_str())) return 1;
-    BenchReport(ReportPath, "window_open_since_creation_ms", SinceCreationMs(BenchWallClock()));
+    WindowOpen = BenchWallClock();
     RunMessageLoop();
     return 1; // the first paint ends the process
 }
