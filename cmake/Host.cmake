@@ -58,7 +58,8 @@ if(BUILD_TESTING AND NOT MIVO_FUZZ AND NOT MIVO_BENCH)
         endforeach()
         # The folders are floors: the check on this tree, and on copies with a break planted.
         add_test(NAME Floors.check COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-floors)
-        foreach(case clean upward bare relative angle seam unlisted free-test)
+        foreach(case clean upward bare relative angle macro windows other-suffix seam unlisted readme
+                     free-test)
             add_test(NAME Floors.selftest.${case}
                      COMMAND ${CMAKE_SOURCE_DIR}/tests/setup/floors_test ${case})
         endforeach()

@@ -16,10 +16,12 @@
 #include "app/startup_win.h"
 #include "count/commands.h"
 #include "count/count.h"
+#include "count/counting.h"
 #include "count/keep.h"
 #include "data/data_win.h"
 #include "data/settings.h"
 #include "ground/process_win.h"
+#include "system/counting_win.h"
 #include "system/keep_win.h"
 #include "tests/win/harness_win.h"
 #include "text/text.h"
@@ -368,6 +370,59 @@ HRESULT WINAPI RecordUnregisterRestart()
 {
     RestartCalls.push_back(L"unregister");
     return S_OK;
+}
+
+// The counting thread's first pass made before the start-up brings the kept count back, as it
+// does when the window's thread is slow to place the window: the start still resumes nothing,
+// so it writes nothing.
+BOOL WINAPI PlaceAfterTheFirstPass(HWND window, const WINDOWPLACEMENT* placement)
+{
+    const DWORD start = GetTickCount();
+    while (Locked(CountingPasses) == 0 && GetTickCount() - start < WindowPatience)
+        Sleep(1);
+    return SetWindowPlacement(window, placement);
+}
+
+TEST(KeptCount, AStartThatResumesNothingWritesNothingWhateverTheThreadDoesFirst)
+{
+    SettingsRecord record = DefaultRecord();
+    record.RememberPosition = 1;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = {100, 80, 100 + 480, 80 + 320};
+    std::memcpy(&record.WindowPlacement, &placement, sizeof placement);
+    const std::string image = SettingsImage(record);
+    SetWindowPlacementProc = PlaceAfterTheFirstPass;
+    const std::string folder = StartInTempFolder("Mivo.exe", image);
+    SetWindowPlacementProc = SetWindowPlacement;
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(Locked(Count.Running), 0u);
+    // A second pass: by then the thread has carried out all the first one asked for, and what
+    // it posted to the window waits in the queue.
+    const uint32_t passes = Locked(CountingPasses);
+    ASSERT_GE(passes, 1u);
+    WakeCountingThread();
+    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) > passes; }));
+    PumpMessages();
+    EXPECT_EQ(SettingsSaves, 0u) << "a start that resumes nothing writes nothing";
+    EXPECT_TRUE(ReadBytes(folder + "dMivo.dat") == image) << "the file is as it was";
+}
+
+// The same for a plain start, the threads taking their turns as they come.
+TEST(KeptCount, APlainStartThatResumesNothingWritesNothing)
+{
+    const std::string image = DefaultSettingsImage();
+    const std::string folder = StartInTempFolder("Mivo.exe", image);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(Locked(Count.Running), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) >= 1; }));
+    const uint32_t passes = Locked(CountingPasses);
+    WakeCountingThread();
+    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) > passes; }));
+    PumpMessages();
+    EXPECT_EQ(SettingsSaves, 0u) << "a start that resumes nothing writes nothing";
+    EXPECT_TRUE(ReadBytes(folder + "dMivo.dat") == image) << "the file is as it was";
 }
 
 // "Resume the count after a restart" unticked: nothing resumed, nothing kept, nothing written
