@@ -29,6 +29,7 @@ bool ReadPowerFacts();
 // WM_POWERBROADCAST: back from sleep the counting thread looks at once; a change of the power
 // source asks again what is held awake.
 LRESULT MainWindowOnPowerBroadcast(HWND window, WPARAM event, LPARAM data);
-// GetPwrCapabilities and GetSystemPowerStatus; tests put fakes in their place.
+// The power capabilities (as GetPwrCapabilities answers) and GetSystemPowerStatus; tests put
+// fakes in their place.
 extern BOOLEAN(WINAPI* PowerCapabilitiesProc)(SYSTEM_POWER_CAPABILITIES* capabilities);
 extern BOOL(WINAPI* PowerStatusProc)(SYSTEM_POWER_STATUS* status);
