@@ -383,6 +383,22 @@ BOOL WINAPI PlaceAfterTheFirstPass(HWND window, const WINDOWPLACEMENT* placement
     return SetWindowPlacement(window, placement);
 }
 
+// After a start that resumed nothing, stopped: a second counting pass, by which time the thread
+// has carried out all the first one asked for and what it posted waits in the queue; then the
+// window has taken it, and nothing was written.
+void ExpectTheStartWroteNothing(const std::string& folder, const std::string& image)
+{
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(Locked(Count.Running), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) >= 1; }));
+    const uint32_t passes = Locked(CountingPasses);
+    WakeCountingThread();
+    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) > passes; }));
+    PumpMessages();
+    EXPECT_EQ(SettingsSaves, 0u) << "a start that resumes nothing writes nothing";
+    EXPECT_TRUE(ReadBytes(folder + "dMivo.dat") == image) << "the file is as it was";
+}
+
 TEST(KeptCount, AStartThatResumesNothingWritesNothingWhateverTheThreadDoesFirst)
 {
     SettingsRecord record = DefaultRecord();
@@ -396,33 +412,14 @@ TEST(KeptCount, AStartThatResumesNothingWritesNothingWhateverTheThreadDoesFirst)
     SetWindowPlacementProc = PlaceAfterTheFirstPass;
     const std::string folder = StartInTempFolder("Mivo.exe", image);
     SetWindowPlacementProc = SetWindowPlacement;
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(Locked(Count.Running), 0u);
-    // A second pass: by then the thread has carried out all the first one asked for, and what
-    // it posted to the window waits in the queue.
-    const uint32_t passes = Locked(CountingPasses);
-    ASSERT_GE(passes, 1u);
-    WakeCountingThread();
-    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) > passes; }));
-    PumpMessages();
-    EXPECT_EQ(SettingsSaves, 0u) << "a start that resumes nothing writes nothing";
-    EXPECT_TRUE(ReadBytes(folder + "dMivo.dat") == image) << "the file is as it was";
+    ExpectTheStartWroteNothing(folder, image);
 }
 
 // The same for a plain start, the threads taking their turns as they come.
 TEST(KeptCount, APlainStartThatResumesNothingWritesNothing)
 {
     const std::string image = DefaultSettingsImage();
-    const std::string folder = StartInTempFolder("Mivo.exe", image);
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(Locked(Count.Running), 0u);
-    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) >= 1; }));
-    const uint32_t passes = Locked(CountingPasses);
-    WakeCountingThread();
-    ASSERT_TRUE(PumpUntil([&] { return Locked(CountingPasses) > passes; }));
-    PumpMessages();
-    EXPECT_EQ(SettingsSaves, 0u) << "a start that resumes nothing writes nothing";
-    EXPECT_TRUE(ReadBytes(folder + "dMivo.dat") == image) << "the file is as it was";
+    ExpectTheStartWroteNothing(StartInTempFolder("Mivo.exe", image), image);
 }
 
 // "Resume the count after a restart" unticked: nothing resumed, nothing kept, nothing written
