@@ -552,6 +552,16 @@ TEST_F(PowerTest, ACountStartedWhileAQuestionIsOpenAsksAtItsEndToo)
     EXPECT_EQ(Count.Running, 1u);
 }
 
+// A shutdown countdown of `set` ms started at T0, with Add Time's step as long, not flashing.
+void StartShutdownCountdown(uint32_t set)
+{
+    Settings.FlashDisplay = 0;
+    Settings.AlarmAction = 5;
+    Settings.AddStep = set;
+    LoadSetTime(set);
+    StartCount(T0);
+}
+
 // A shutdown countdown of a minute whose end the computer slept through by more than a minute:
 // at the wake, whatever the user presses before the counting thread looks, the shutdown it
 // finds is late and asks first. "Add" meant more time: it never turns that question into a
@@ -572,11 +582,7 @@ TEST_F(PowerTest, AKeyPressedOnWakingNeverMakesALateShutdownGoAhead)
     {
         SCOPED_TRACE(c.what);
         SetUp();
-        Settings.FlashDisplay = 0;
-        Settings.AlarmAction = 5;
-        Settings.AddStep = Set;
-        LoadSetTime(Set);
-        StartCount(T0);
+        StartShutdownCountdown(Set);
         ShellSim shell;
         shell.Pass(T0);
         const uint32_t woke = T0 + Set + Slept;
@@ -590,11 +596,6 @@ TEST_F(PowerTest, AKeyPressedOnWakingNeverMakesALateShutdownGoAhead)
         EXPECT_EQ(found.TimeUpAsks, 1u) << "the question";
     }
 }
-
-} // namespace
-
-namespace
-{
 
 // Add Time pressed a moment after a shutdown countdown's end, before the counting thread has
 // looked: the computer never slept, nothing was shown ended, and the user asked for more time.
@@ -616,11 +617,7 @@ TEST_F(PowerTest, AddTimeAMomentPastTheEndStillHoldsOffTheShutdown)
     {
         SCOPED_TRACE(c.what);
         SetUp();
-        Settings.FlashDisplay = 0;
-        Settings.AlarmAction = 5;
-        Settings.AddStep = Set;
-        LoadSetTime(Set);
-        StartCount(T0);
+        StartShutdownCountdown(Set);
         ShellSim shell;
         shell.Pass(T0);
         const uint32_t pressed = T0 + Set + c.past;
