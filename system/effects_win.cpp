@@ -181,8 +181,5 @@ void ApplyCountEffects(uint32_t effects)
     // Any thread may tell; a screen reader asks for the value when it wants it.
     if ((effects & EffectAnnounce) != 0)
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, MainWindow, OBJID_CLIENT, CHILDID_SELF);
-    if ((effects & EffectSystemMenu) != 0)
-    {
-        RefreshSystemMenu();
-    }
+    if ((effects & EffectSystemMenu) != 0) RefreshSystemMenu();
 }
