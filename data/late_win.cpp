@@ -286,10 +286,10 @@ BOOL WINAPI WindowMessageFilterLate(HWND window, UINT message, DWORD action)
 
 BOOLEAN WINAPI PowerCapabilitiesLate(SYSTEM_POWER_CAPABILITIES* capabilities)
 {
-    // What GetPwrCapabilities answers: TRUE exactly when the system filled the record.
+    // What GetPwrCapabilities answers: TRUE for any success status (not negative), as it does.
     const PowerInformationCall call = Bound(PowerInformation, Ntdll, "NtPowerInformation");
     return call != nullptr && call(SystemPowerCapabilities, nullptr, 0, capabilities,
-                                   sizeof *capabilities) == 0
+                                   sizeof *capabilities) >= 0
                ? TRUE
                : FALSE;
 }

@@ -24,6 +24,13 @@
 namespace
 {
 
+// A first run's greeting as LoadSettings is handed it, counted instead of shown.
+uint32_t WelcomesAsked;
+void CountWelcome()
+{
+    ++WelcomesAsked;
+}
+
 std::string DefaultStringsBytes()
 {
     const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_DEFAULT_STRINGS),
@@ -315,7 +322,8 @@ TEST(SettingsFileOnDisk, VersionRules)
         std::memset(&Settings, 0, sizeof Settings);
         LoadUiStrings();
         ASSERT_STREQ(UiString(0), "custom 0");
-        LoadSettings(nullptr); // the file is there: no welcome is asked for
+        LoadSettings(CountWelcome);
+        EXPECT_EQ(WelcomesAsked, 0u) << "the file is there: no welcome";
 
         const SettingsRecord custom = CustomRecord();
         // Defaulted fields.
@@ -340,6 +348,19 @@ TEST(SettingsFileOnDisk, VersionRules)
     }
 }
 
+// No settings file: a first run, greeted once by what start-up hands down.
+TEST(SettingsFileOnDisk, AMissingFileIsAFirstRunAndIsGreetedOnce)
+{
+    const std::string folder = NewTempFolder();
+    PinFolders(folder.c_str(), folder.c_str());
+    UiStrings = static_cast<char*>(GlobalAlloc(GPTR, UiStringsSize));
+    LoadUiStrings();
+    std::memset(&Settings, 0, sizeof Settings);
+    LoadSettings(CountWelcome);
+    EXPECT_EQ(WelcomesAsked, 1u);
+    EXPECT_EQ(Settings.SetTime, 300000u) << "the defaults are taken";
+}
+
 TEST(SettingsFileOnDisk, ShortFileFillsTheFrontOnly)
 {
     const std::string folder = NewTempFolder();
@@ -349,7 +370,8 @@ TEST(SettingsFileOnDisk, ShortFileFillsTheFrontOnly)
     UiStrings = static_cast<char*>(GlobalAlloc(GPTR, UiStringsSize));
     LoadUiStrings();
     std::memset(&Settings, 0, sizeof Settings);
-    LoadSettings(nullptr); // the file is there: no welcome is asked for
+    LoadSettings(CountWelcome);
+    EXPECT_EQ(WelcomesAsked, 0u) << "the file is there: no welcome";
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&Settings);
     for (size_t i = 0; i < sizeof Settings; ++i)
         ASSERT_EQ(bytes[i], i < 100 ? 0x42 : 0) << i;

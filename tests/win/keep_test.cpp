@@ -375,11 +375,13 @@ HRESULT WINAPI RecordUnregisterRestart()
 // The counting thread's first pass made before the start-up brings the kept count back, as it
 // does when the window's thread is slow to place the window: the start still resumes nothing,
 // so it writes nothing.
+uint32_t PassesBeforePlacement;
 BOOL WINAPI PlaceAfterTheFirstPass(HWND window, const WINDOWPLACEMENT* placement)
 {
     const DWORD start = GetTickCount();
     while (Locked(CountingPasses) == 0 && GetTickCount() - start < WindowPatience)
         Sleep(1);
+    PassesBeforePlacement = Locked(CountingPasses);
     return SetWindowPlacement(window, placement);
 }
 
@@ -412,6 +414,7 @@ TEST(KeptCount, AStartThatResumesNothingWritesNothingWhateverTheThreadDoesFirst)
     SetWindowPlacementProc = PlaceAfterTheFirstPass;
     const std::string folder = StartInTempFolder("Mivo.exe", image);
     SetWindowPlacementProc = SetWindowPlacement;
+    ASSERT_GE(PassesBeforePlacement, 1u) << "the thread's first pass came before the resume";
     ExpectTheStartWroteNothing(folder, image);
 }
 
